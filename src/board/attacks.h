@@ -1,0 +1,98 @@
+// Attack and check tests: the type of the first attacker found, 0 when none.
+#pragma once
+
+#include <bit>
+
+#include "board/bitboard.h"
+#include "movegen/tables.h"
+
+namespace vorun {
+
+inline unsigned bit_scan_forward(U64 set) { return static_cast<unsigned>(std::countr_zero(set)); }
+inline unsigned bit_scan_reverse(U64 set) { return 63u - static_cast<unsigned>(std::countl_zero(set)); }
+
+// Nearest occupied square of a ray, or -1 when the ray is clear.
+template <Scan S>
+inline int nearest_blocker(const std::array<U64, 64>& ray, unsigned square, U64 occupied) {
+    const U64 blockers = ray[square] & occupied;
+    if (!blockers) return -1;
+    return static_cast<int>(S == Scan::forward ? bit_scan_forward(blockers) : bit_scan_reverse(blockers));
+}
+
+// Is `square` attacked by colour A? Rays north, west, south, east, then the diagonals,
+// then knights, king and pawns; the first attacker found decides the answer.
+template <Colour A>
+inline U8 attacker_of(unsigned square, const Bitboard& b) {
+    const U64 enemy = occupancy_of<A>(b);
+    const U8* names = names_of<A>(b);
+    const U64 occupied = b.all_piece;
+
+    auto straight = [&](int blocker) -> U8 {
+        if (blocker < 0 || !(square_bit[blocker] & enemy)) return 0;
+        const U8 t = names[blocker];
+        return (t == rook || t == queen) ? t : 0;
+    };
+    auto diagonal = [&](int blocker) -> U8 {
+        if (blocker < 0 || !(square_bit[blocker] & enemy)) return 0;
+        const U8 t = names[blocker];
+        return (t == bishop || t == queen) ? t : 0;
+    };
+    if (U8 t = straight(nearest_blocker<Scan::forward>(ray_north, square, occupied))) return t;
+    if (U8 t = straight(nearest_blocker<Scan::reverse>(ray_west, square, occupied))) return t;
+    if (U8 t = straight(nearest_blocker<Scan::reverse>(ray_south, square, occupied))) return t;
+    if (U8 t = straight(nearest_blocker<Scan::forward>(ray_east, square, occupied))) return t;
+    if (U8 t = diagonal(nearest_blocker<Scan::forward>(ray_north_east, square, occupied))) return t;
+    if (U8 t = diagonal(nearest_blocker<Scan::forward>(ray_north_west, square, occupied))) return t;
+    if (U8 t = diagonal(nearest_blocker<Scan::reverse>(ray_south_west, square, occupied))) return t;
+    if (U8 t = diagonal(nearest_blocker<Scan::reverse>(ray_south_east, square, occupied))) return t;
+
+    for (U64 set = knight_attacks[square] & enemy; set; set &= set - 1)
+        if (names[bit_scan_forward(set)] == knight) return knight;
+    for (U64 set = king_attacks[square] & enemy; set; set &= set - 1)
+        if (names[bit_scan_forward(set)] == king) return king;
+
+    const unsigned file = square & 7;
+    if constexpr (A == black) {
+        if (square < 56) {
+            if (file != 0 && names[square + 7] == pawn) return pawn;
+            if (file != 7 && names[square + 9] == pawn) return pawn;
+        }
+    } else {
+        if (square >= 14) {
+            if (file != 7 && names[square - 7] == pawn) return pawn;
+            if (file != 0 && names[square - 9] == pawn) return pawn;
+        }
+    }
+    return 0;
+}
+
+// Is the king of colour K attacked? A side without a king is never in check.
+template <Colour K>
+inline U8 king_in_check(const Bitboard& b) {
+    const U64 kings = pieces_of<K>(b)[king];
+    if (!kings) return 0;
+    return attacker_of<opponent<K>>(bit_scan_forward(kings), b);
+}
+
+inline U8 white_king_in_check(const Bitboard& b) { return king_in_check<white>(b); }
+inline U8 black_king_in_check(const Bitboard& b) { return king_in_check<black>(b); }
+
+// Castling-square tests: squares on files c..g of the first or eighth rank.
+inline U8 square_attacked_by_black(const U8& square, const Bitboard& b) { return attacker_of<black>(square, b); }
+inline U8 square_attacked_by_white(const U8& square, const Bitboard& b) { return attacker_of<white>(square, b); }
+
+// Check extension: when the king of K is attacked, the flag becomes 1 and the depth grows by one.
+template <Colour K>
+inline void check_extension(U8 depth, U8& extended_depth, U8& in_check, const Bitboard& b) {
+    if (king_in_check<K>(b)) {
+        in_check = 1;
+        extended_depth = static_cast<U8>(depth + 1);
+    } else {
+        in_check = 0;
+    }
+}
+
+void black_check_extension(U8 depth, U8& extended_depth, U8& in_check);
+void white_check_extension(U8 depth, U8& extended_depth, U8& in_check, const Bitboard& b);
+
+} // namespace vorun

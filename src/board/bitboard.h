@@ -1,0 +1,83 @@
+// The position record: occupancy sets, piece-by-square arrays, side to move,
+// en passant and castling state, key, material and the per-ply undo entries.
+#pragma once
+
+#include <cstdint>
+
+namespace vorun {
+
+using U64 = std::uint64_t;
+using U32 = std::uint32_t;
+using U16 = std::uint16_t;
+using U8 = std::uint8_t;
+
+enum Colour : U8 { black = 0, white = 1 };
+
+// Piece type codes.
+enum Piece : U8 { no_piece = 0, pawn = 1, knight = 2, bishop = 3, rook = 4, queen = 5, king = 6 };
+
+// Squares used by name in castling and evaluation rules.
+enum Square : U8 {
+    a1 = 0, b1, c1, d1, e1, f1, g1, h1,
+    a8 = 56, b8, c8, d8, e8, f8, g8, h8,
+};
+
+constexpr int max_ply = 100;           // per-ply storage holds plies 0..max_ply
+constexpr int ply_slots = max_ply + 1;
+
+// What make must save so that unmake can restore the rights and en passant state.
+// The field order is part of the key update's contract: it reads the entry by position.
+struct Undo_state {
+    U8 taking_passage_yes;
+    U8 taking_passage_x;
+    U8 taking_passage_y;
+    U8 castling_Q;
+    U8 castling_K;
+    U8 castling_q;
+    U8 castling_k;
+};
+static_assert(sizeof(Undo_state) == 7);
+
+struct Bitboard {
+    U64 all_piece;                    // all_white_piece | all_black_piece after every complete operation
+    U64 all_white_piece;
+    U64 all_black_piece;
+    U64 white_piece[7];               // by piece type; index 0 stays empty
+    U64 black_piece[7];
+    U8 white_name_from_coord[64];     // piece type on each square, 0 where no white piece stands
+    U8 black_name_from_coord[64];
+    U8 colour_move;                   // 1 white to move, 0 black
+    U8 taking_passage_yes;            // 1 when an en passant capture is available this move
+    U8 taking_passage_x;              // file of the square the double-stepping pawn passed over
+    U8 taking_passage_y;              // its rank: 2 after a white double step, 5 after a black one
+    U8 castling_Q;
+    U8 castling_K;
+    U8 castling_q;
+    U8 castling_k;
+    U64 hash_key;                     // Zobrist key of the position
+    U16 value_white_material;         // sum of piece values, kept by make and unmake
+    U16 value_black_material;
+    U64 save_all_enemy_piece;         // quiescence search's backup of the masked occupancy
+    Undo_state undo_state[ply_slots]; // written by make at a ply, read by unmake at the same ply
+};
+
+// Every field but undo_state becomes 0.
+void clear_bitboard(Bitboard& board);
+
+// Copies the position proper (all fields up to the material sums).
+void copy_bitboard(Bitboard& destination, const Bitboard& source);
+
+extern Bitboard bitboard;
+
+// Colour views of the record, so that colour twins are written once.
+template <Colour C> constexpr Colour opponent = C == white ? black : white;
+
+template <Colour C> inline U64* pieces_of(Bitboard& b) { return C == white ? b.white_piece : b.black_piece; }
+template <Colour C> inline const U64* pieces_of(const Bitboard& b) { return C == white ? b.white_piece : b.black_piece; }
+template <Colour C> inline U64& occupancy_of(Bitboard& b) { return C == white ? b.all_white_piece : b.all_black_piece; }
+template <Colour C> inline U64 occupancy_of(const Bitboard& b) { return C == white ? b.all_white_piece : b.all_black_piece; }
+template <Colour C> inline U8* names_of(Bitboard& b) { return C == white ? b.white_name_from_coord : b.black_name_from_coord; }
+template <Colour C> inline const U8* names_of(const Bitboard& b) { return C == white ? b.white_name_from_coord : b.black_name_from_coord; }
+template <Colour C> inline U16& material_of(Bitboard& b) { return C == white ? b.value_white_material : b.value_black_material; }
+
+} // namespace vorun

@@ -1,0 +1,264 @@
+// Make and unmake of one move word on the position record, written once for both colours.
+#pragma once
+
+#include "board/bitboard.h"
+#include "movegen/move.h"
+#include "movegen/tables.h"
+
+namespace vorun {
+
+// Where each colour's castling pieces stand and go.
+template <Colour C> struct Castling_squares;
+template <> struct Castling_squares<white> {
+    static constexpr unsigned queen_rook = a1, king_rook = h1, queen_rook_to = d1, king_rook_to = f1;
+};
+template <> struct Castling_squares<black> {
+    static constexpr unsigned queen_rook = a8, king_rook = h8, queen_rook_to = d8, king_rook_to = f8;
+};
+
+template <Colour C> inline U8& queen_side_right(Bitboard& b) { return C == white ? b.castling_Q : b.castling_q; }
+template <Colour C> inline U8& king_side_right(Bitboard& b) { return C == white ? b.castling_K : b.castling_k; }
+template <Colour C> inline U8 queen_side_right(const Undo_state& e) { return C == white ? e.castling_Q : e.castling_q; }
+template <Colour C> inline U8 king_side_right(const Undo_state& e) { return C == white ? e.castling_K : e.castling_k; }
+
+namespace make_detail {
+
+template <Colour C>
+inline void shift_piece(Bitboard& b, unsigned f, unsigned t) {
+    U8* names = names_of<C>(b);
+    const U8 p = names[f];
+    occupancy_of<C>(b) ^= square_bit[f];
+    pieces_of<C>(b)[p] ^= square_bit[f];
+    names[t] = p;
+    names[f] = 0;
+    occupancy_of<C>(b) ^= square_bit[t];
+    pieces_of<C>(b)[p] ^= square_bit[t];
+}
+
+template <Colour C>
+inline void remove_enemy(Bitboard& b, unsigned square) {
+    constexpr Colour O = opponent<C>;
+    U8* names = names_of<O>(b);
+    const U8 q = names[square];
+    occupancy_of<O>(b) ^= square_bit[square];
+    pieces_of<O>(b)[q] ^= square_bit[square];
+    material_of<O>(b) = static_cast<U16>(material_of<O>(b) - piece_value[q]);
+    names[square] = 0;
+}
+
+template <Colour C>
+inline void restore_enemy(Bitboard& b, unsigned square, unsigned type) {
+    constexpr Colour O = opponent<C>;
+    names_of<O>(b)[square] = static_cast<U8>(type);
+    material_of<O>(b) = static_cast<U16>(material_of<O>(b) + piece_value[type]);
+    occupancy_of<O>(b) ^= square_bit[square];
+    pieces_of<O>(b)[type] ^= square_bit[square];
+}
+
+// The moving side's own rights: a king move loses both, a rook leaving its corner one.
+template <Colour C>
+inline void mover_loses_rights(Bitboard& b, unsigned moved, unsigned f) {
+    using Sq = Castling_squares<C>;
+    if (moved == king) {
+        queen_side_right<C>(b) = 0;
+        king_side_right<C>(b) = 0;
+    } else if (moved == rook) {
+        if (f == Sq::queen_rook) queen_side_right<C>(b) = 0;
+        else if (f == Sq::king_rook) king_side_right<C>(b) = 0;
+    }
+}
+
+template <Colour C>
+inline void mover_regains_rights(Bitboard& b, const Undo_state& e, unsigned moved, unsigned f) {
+    using Sq = Castling_squares<C>;
+    if (moved == king) {
+        king_side_right<C>(b) = king_side_right<C>(e);
+        queen_side_right<C>(b) = queen_side_right<C>(e);
+    } else if (moved == rook) {
+        if (f == Sq::queen_rook) queen_side_right<C>(b) = queen_side_right<C>(e);
+        else if (f == Sq::king_rook) king_side_right<C>(b) = king_side_right<C>(e);
+    }
+}
+
+// A rook taken on its corner takes its side's right with it.
+template <Colour C>
+inline void enemy_loses_rights(Bitboard& b, unsigned taken, unsigned t) {
+    constexpr Colour O = opponent<C>;
+    using Sq = Castling_squares<O>;
+    if (taken != rook) return;
+    if (t == Sq::queen_rook) queen_side_right<O>(b) = 0;
+    else if (t == Sq::king_rook) king_side_right<O>(b) = 0;
+}
+
+template <Colour C>
+inline void enemy_regains_rights(Bitboard& b, const Undo_state& e, unsigned taken, unsigned t) {
+    constexpr Colour O = opponent<C>;
+    using Sq = Castling_squares<O>;
+    if (taken != rook) return;
+    if (t == Sq::queen_rook) queen_side_right<O>(b) = queen_side_right<O>(e);
+    else if (t == Sq::king_rook) king_side_right<O>(b) = king_side_right<O>(e);
+}
+
+template <Colour C>
+inline void promote(Bitboard& b, unsigned f, unsigned t, unsigned new_type) {
+    U8* names = names_of<C>(b);
+    occupancy_of<C>(b) ^= square_bit[f];
+    pieces_of<C>(b)[pawn] ^= square_bit[f];
+    names[t] = static_cast<U8>(new_type);
+    names[f] = 0;
+    occupancy_of<C>(b) ^= square_bit[t];
+    pieces_of<C>(b)[new_type] ^= square_bit[t];
+    material_of<C>(b) = static_cast<U16>(material_of<C>(b) + piece_value[new_type] - piece_value[pawn]);
+}
+
+template <Colour C>
+inline void unpromote(Bitboard& b, unsigned f, unsigned t) {
+    U8* names = names_of<C>(b);
+    const U8 q = names[t];
+    occupancy_of<C>(b) ^= square_bit[t];
+    pieces_of<C>(b)[q] ^= square_bit[t];
+    material_of<C>(b) = static_cast<U16>(material_of<C>(b) - piece_value[q] + piece_value[pawn]);
+    names[f] = pawn;
+    names[t] = 0;
+    occupancy_of<C>(b) ^= square_bit[f];
+    pieces_of<C>(b)[pawn] ^= square_bit[f];
+}
+
+} // namespace make_detail
+
+template <Colour C>
+inline void make_move(Bitboard& b, U8 index, U8 ply, const Move* moves) {
+    using namespace make_detail;
+    using Sq = Castling_squares<C>;
+    constexpr int forward = C == white ? 8 : -8;
+    Undo_state& e = b.undo_state[ply];
+    e = {b.taking_passage_yes, b.taking_passage_x, b.taking_passage_y,
+         b.castling_Q, b.castling_K, b.castling_q, b.castling_k};
+    b.colour_move = opponent<C>;
+    b.taking_passage_yes = 0;
+
+    const Move m = moves[index];
+    const unsigned f = from(m), t = to(m), type = move_type(m);
+    switch (type) {
+    case quiet_move: {
+        shift_piece<C>(b, f, t);
+        const U8 moved = names_of<C>(b)[t];
+        if (moved == pawn && static_cast<int>(t) - static_cast<int>(f) == 2 * forward) {
+            b.taking_passage_yes = 1;
+            b.taking_passage_x = static_cast<U8>((f + forward) & 7);
+            b.taking_passage_y = static_cast<U8>((f + forward) >> 3);
+        } else {
+            mover_loses_rights<C>(b, moved, f);
+        }
+        break;
+    }
+    case capture_move:
+        remove_enemy<C>(b, t);
+        shift_piece<C>(b, f, t);
+        mover_loses_rights<C>(b, names_of<C>(b)[t], f);
+        enemy_loses_rights<C>(b, captured(m), t);
+        break;
+    case castle_queen_side:
+        shift_piece<C>(b, f, t);
+        shift_piece<C>(b, Sq::queen_rook, Sq::queen_rook_to);
+        queen_side_right<C>(b) = 0;
+        king_side_right<C>(b) = 0;
+        break;
+    case castle_king_side:
+        shift_piece<C>(b, f, t);
+        shift_piece<C>(b, Sq::king_rook, Sq::king_rook_to);
+        queen_side_right<C>(b) = 0;
+        king_side_right<C>(b) = 0;
+        break;
+    case en_passant_move: {
+        shift_piece<C>(b, f, t);
+        const unsigned victim = t - forward;
+        U8* enemy_names = names_of<opponent<C>>(b);
+        occupancy_of<opponent<C>>(b) ^= square_bit[victim];
+        pieces_of<opponent<C>>(b)[enemy_names[victim]] ^= square_bit[victim];
+        material_of<opponent<C>>(b) = static_cast<U16>(material_of<opponent<C>>(b) - piece_value[pawn]);
+        enemy_names[victim] = 0;
+        break;
+    }
+    case promote_knight: case promote_bishop: case promote_rook: case promote_queen:
+        promote<C>(b, f, t, type - 10);
+        break;
+    case capture_promote_knight: case capture_promote_bishop: case capture_promote_rook: case capture_promote_queen:
+        remove_enemy<C>(b, t);
+        promote<C>(b, f, t, type - 20);
+        enemy_loses_rights<C>(b, captured(m), t);
+        break;
+    default: break;
+    }
+    b.all_piece = b.all_white_piece | b.all_black_piece;
+}
+
+template <Colour C>
+inline void unmake_move(Bitboard& b, U8 index, U8 ply, const Move* moves) {
+    using namespace make_detail;
+    using Sq = Castling_squares<C>;
+    constexpr int forward = C == white ? 8 : -8;
+    const Undo_state& e = b.undo_state[ply];
+    b.colour_move = C;
+    b.taking_passage_yes = e.taking_passage_yes;
+
+    const Move m = moves[index];
+    const unsigned f = from(m), t = to(m), type = move_type(m), c = captured(m);
+    switch (type) {
+    case quiet_move: {
+        const U8 moved = names_of<C>(b)[t];
+        if (moved == pawn && static_cast<int>(t) - static_cast<int>(f) == 2 * forward) {
+            b.taking_passage_x = e.taking_passage_x;
+            b.taking_passage_y = e.taking_passage_y;
+        } else {
+            mover_regains_rights<C>(b, e, moved, f);
+        }
+        shift_piece<C>(b, t, f);
+        break;
+    }
+    case capture_move:
+        mover_regains_rights<C>(b, e, names_of<C>(b)[t], f);
+        enemy_regains_rights<C>(b, e, c, t);
+        shift_piece<C>(b, t, f);
+        restore_enemy<C>(b, t, c);
+        break;
+    case castle_queen_side:
+        queen_side_right<C>(b) = queen_side_right<C>(e);
+        king_side_right<C>(b) = king_side_right<C>(e);
+        shift_piece<C>(b, t, f);
+        shift_piece<C>(b, Sq::queen_rook_to, Sq::queen_rook);
+        break;
+    case castle_king_side:
+        queen_side_right<C>(b) = queen_side_right<C>(e);
+        king_side_right<C>(b) = king_side_right<C>(e);
+        shift_piece<C>(b, t, f);
+        shift_piece<C>(b, Sq::king_rook_to, Sq::king_rook);
+        break;
+    case en_passant_move: {
+        shift_piece<C>(b, t, f);
+        const unsigned victim = t - forward;
+        names_of<opponent<C>>(b)[victim] = static_cast<U8>(c);
+        material_of<opponent<C>>(b) = static_cast<U16>(material_of<opponent<C>>(b) + piece_value[pawn]);
+        occupancy_of<opponent<C>>(b) ^= square_bit[victim];
+        pieces_of<opponent<C>>(b)[c] ^= square_bit[victim];
+        break;
+    }
+    case promote_knight: case promote_bishop: case promote_rook: case promote_queen:
+        unpromote<C>(b, f, t);
+        break;
+    case capture_promote_knight: case capture_promote_bishop: case capture_promote_rook: case capture_promote_queen:
+        enemy_regains_rights<C>(b, e, c, t);
+        unpromote<C>(b, f, t);
+        restore_enemy<C>(b, t, c);
+        break;
+    default: break;
+    }
+    b.all_piece = b.all_white_piece | b.all_black_piece;
+}
+
+inline void make_move_white(Bitboard& b, U8 index, U8 ply, const Move* moves) { make_move<white>(b, index, ply, moves); }
+inline void make_move_black(Bitboard& b, U8 index, U8 ply, const Move* moves) { make_move<black>(b, index, ply, moves); }
+inline void unmake_move_white(Bitboard& b, U8 index, U8 ply, const Move* moves) { unmake_move<white>(b, index, ply, moves); }
+inline void unmake_move_black(Bitboard& b, U8 index, U8 ply, const Move* moves) { unmake_move<black>(b, index, ply, moves); }
+
+} // namespace vorun

@@ -1,0 +1,84 @@
+// Zobrist keys: the random piece keys, the fixed keys, full and incremental key computation,
+// and the key histories of the game and of the search path.
+#pragma once
+
+#include "board/bitboard.h"
+#include "movegen/move.h"
+
+namespace vorun {
+
+constexpr U64 side_key = 0x7c0228dd624ec390ull;
+constexpr U64 castling_K_key = 0xb3598055ce64a656ull;
+constexpr U64 castling_Q_key = 0x12a8f886af9418c2ull;
+constexpr U64 castling_k_key = 0x1877b67e57a764d5ull;
+constexpr U64 castling_q_key = 0xd4490ad346f14431ull;
+constexpr U64 passage_key = 0xa3853b80f17f58eeull;
+constexpr U64 passage_x_key = 0x5b23e522e4b1b4efull;
+constexpr U64 passage_y_key = 0x934e1de72d36d310ull;
+
+constexpr int game_key_slots = 1000;
+
+struct Zobrist {
+    U64 piece_key[2][7][64];     // [colour][piece type][square]; type 0 stays 0
+    U64 path_key[ply_slots];     // keys of the positions on the search path, root at 0
+    U64 game_key[game_key_slots]; // keys of the game positions since the FEN
+    U16 game_key_count;          // index of the last stored game position (the next root)
+};
+
+extern Zobrist zobrist;
+
+constexpr U64 passage_term(U8 x, U8 y) {
+    return passage_key ^ (U64{x} ^ passage_x_key) ^ (U64{y} ^ passage_y_key);
+}
+
+// Draws the piece keys from the C library's generator, continuing its sequence.
+void init_keys();
+
+// Recomputes bitboard.hash_key from scratch.
+void compute_hash_key(Zobrist& z);
+
+// Turns the key before move `index` of `moves` (made by colour C) into the key after it.
+template <Colour C>
+inline void update_hash_key(Zobrist& z, Bitboard& b, U8 index, const Move* moves, const Undo_state& e) {
+    constexpr int c = C;
+    constexpr int o = 1 - c;
+    const auto& keys = z.piece_key;
+    const Move m = moves[index];
+    const unsigned f = from(m), t = to(m), p = piece(m), x = captured(m), type = move_type(m);
+    U64 key = b.hash_key;
+    switch (type) {
+    case quiet_move: key ^= keys[c][p][f] ^ keys[c][p][t]; break;
+    case capture_move: key ^= keys[c][p][f] ^ keys[c][p][t] ^ keys[o][x][t]; break;
+    case castle_queen_side:
+        key ^= keys[c][p][f] ^ keys[c][p][t];
+        key ^= C == white ? keys[c][rook][a1] ^ keys[c][rook][d1] : keys[c][rook][a8] ^ keys[c][rook][d8];
+        break;
+    case castle_king_side:
+        key ^= keys[c][p][f] ^ keys[c][p][t];
+        key ^= C == white ? keys[c][rook][h1] ^ keys[c][rook][f1] : keys[c][rook][h8] ^ keys[c][rook][f8];
+        break;
+    case en_passant_move:
+        key ^= keys[c][p][f] ^ keys[c][p][t] ^ keys[o][x][C == white ? t - 8 : t + 8];
+        break;
+    case promote_knight: case promote_bishop: case promote_rook: case promote_queen:
+        key ^= keys[c][p][f] ^ keys[c][type - 10][t];
+        break;
+    case capture_promote_knight: case capture_promote_bishop: case capture_promote_rook: case capture_promote_queen:
+        key ^= keys[c][p][f] ^ keys[c][type - 20][t] ^ keys[o][x][t];
+        break;
+    default: break;
+    }
+    key ^= side_key;
+    if (b.castling_K != e.castling_K) key ^= castling_K_key;
+    if (b.castling_Q != e.castling_Q) key ^= castling_Q_key;
+    if (b.castling_k != e.castling_k) key ^= castling_k_key;
+    if (b.castling_q != e.castling_q) key ^= castling_q_key;
+    if (e.taking_passage_yes) key ^= passage_term(e.taking_passage_x, e.taking_passage_y);
+    if (b.taking_passage_yes) key ^= passage_term(b.taking_passage_x, b.taking_passage_y);
+    b.hash_key = key;
+}
+
+// The named form: the colour that moved is a runtime value.
+void update_hash_key(Zobrist& z, U8 colour, U8 index, const Move* moves, const Undo_state& e);
+
+} // namespace vorun

@@ -1,0 +1,146 @@
+// King placement and shelter, pawn placement and structure, rook file reach, minor piece squares.
+#include "eval/evaluate.h"
+
+#include <bit>
+
+#include "board/attacks.h"
+#include "board/bitboard.h"
+#include "eval/eval_tables.h"
+#include "movegen/tables.h"
+
+namespace vorun {
+
+namespace {
+
+using namespace eval_tables;
+
+constexpr int castled_rook_penalty = 50;
+constexpr int shield_gap = 20;
+constexpr int open_file_bonus = 10;
+constexpr int doubled_pawn_penalty = 10;
+
+// Squares of the file reached from s, up to and including the nearest piece each way.
+inline U64 file_reach(unsigned s, U64 occupied) {
+    U64 reach = ray_north[s];
+    if (const U64 up = ray_north[s] & occupied) reach ^= ray_north[bit_scan_forward(up)];
+    U64 down = ray_south[s];
+    if (const U64 below = ray_south[s] & occupied) down ^= ray_south[bit_scan_reverse(below)];
+    return reach | down;
+}
+
+// Open-file, neighbour and passed terms of one pawn, from its own side's view.
+template <Colour C>
+inline int pawn_file_terms(unsigned s, U64 enemy_pawns) {
+    const auto& ahead = C == white ? ray_north : ray_south;
+    const auto& passed = C == white ? white_passed_pawn : black_passed_pawn;
+    if (ahead[s] & enemy_pawns) return 0;
+    const unsigned file = s & 7;
+    int score = open_file_bonus;
+    int clear_sides = (file == 0 || file == 7) ? 1 : 0;
+    if (file < 7 && !(ahead[s + 1] & enemy_pawns)) {
+        score += open_file_bonus;
+        ++clear_sides;
+    }
+    if (file > 0 && !(ahead[s - 1] & enemy_pawns)) {
+        score += open_file_bonus;
+        ++clear_sides;
+    }
+    if (clear_sides == 2) score += passed[s];
+    return score;
+}
+
+int white_king_term(const Bitboard& b) {
+    const U64 kings = b.white_piece[king];
+    if (!kings) return 0;
+    const unsigned k = bit_scan_forward(kings);
+    if (b.value_black_material <= endgame_material) return white_king_end[k];
+    int score = 0;
+    const U64 rooks = b.white_piece[rook];
+    if ((rooks & (bit(g1) | bit(h1))) && (k == f1 || k == g1)) score -= castled_rook_penalty;
+    if ((rooks & (bit(a1) | bit(b1))) && (k == b1 || k == c1 || k == d1)) score -= castled_rook_penalty;
+    int gaps = 0;
+    const unsigned file = k & 7;
+    if (k < 56) {
+        const U8* names = b.white_name_from_coord;
+        if (file > 0 && names[k + 7] != pawn) gaps += shield_gap;
+        if (names[k + 8] != pawn) gaps += shield_gap;
+        if (file < 7 && names[k + 9] != pawn) gaps += shield_gap;
+    }
+    return score + white_king_middle[k] - gaps;
+}
+
+int black_king_term(const Bitboard& b) {
+    const U64 kings = b.black_piece[king];
+    if (!kings) return 0;
+    const unsigned k = bit_scan_forward(kings);
+    if (b.value_white_material <= endgame_material) return black_king_end[k];
+    int score = 0;
+    const U64 rooks = b.black_piece[rook];
+    if ((rooks & (bit(g8) | bit(h8))) && (k == f8 || k == g8)) score -= castled_rook_penalty;
+    if ((rooks & (bit(a8) | bit(b8))) && (k == b8 || k == c8 || k == d8)) score -= castled_rook_penalty;
+    int gaps = 0;
+    const unsigned file = k & 7;
+    if (k >= 8) {
+        const U8* names = b.black_name_from_coord;
+        if (file < 7 && names[k - 7] != pawn) gaps += shield_gap;
+        if (names[k - 8] != pawn) gaps += shield_gap;
+        if (file > 0 && names[k - 9] != pawn) gaps += shield_gap;
+    }
+    return score + black_king_middle[k] - gaps;
+}
+
+const Table& white_pawn_table(const Bitboard& b) {
+    if (b.value_black_material <= endgame_material) return white_pawn_end;
+    const U64 kings = b.white_piece[king];
+    const unsigned k = kings ? bit_scan_forward(kings) : static_cast<unsigned>(a1);
+    if (k == g1 || k == h1) return white_pawn_king_side;
+    if (k == a1 || k == b1 || k == c1) return white_pawn_queen_side;
+    return white_pawn_centre;
+}
+
+const Table& black_pawn_table(const Bitboard& b) {
+    if (b.value_white_material <= endgame_material) return black_pawn_end;
+    const U64 kings = b.black_piece[king];
+    if (!kings) return black_pawn_centre;
+    const unsigned k = bit_scan_forward(kings);
+    if (k == g8 || k == h8) return black_pawn_king_side;
+    if (k == a8 || k == b8 || k == c8) return black_pawn_queen_side;
+    return black_pawn_centre;
+}
+
+} // namespace
+
+int evaluate() {
+    const Bitboard& b = bitboard;
+    int score = white_king_term(b) - black_king_term(b);
+
+    const U64 white_pawns = b.white_piece[pawn], black_pawns = b.black_piece[pawn];
+    const Table& white_pawn_square = white_pawn_table(b);
+    for (U64 set = white_pawns; set; set &= set - 1) {
+        const unsigned s = bit_scan_forward(set);
+        score += white_pawn_square[s] + pawn_file_terms<white>(s, black_pawns);
+    }
+    const Table& black_pawn_square = black_pawn_table(b);
+    for (U64 set = black_pawns; set; set &= set - 1) {
+        const unsigned s = bit_scan_forward(set);
+        score -= black_pawn_square[s] + pawn_file_terms<black>(s, white_pawns);
+    }
+
+    constexpr U64 a_file = 0x0101010101010101ull;
+    for (unsigned file = 0; file < 8; ++file) {
+        if (std::popcount(white_pawns & (a_file << file)) >= 2) score -= doubled_pawn_penalty;
+        if (std::popcount(black_pawns & (a_file << file)) >= 2) score += doubled_pawn_penalty;
+    }
+
+    for (U64 set = b.white_piece[rook]; set; set &= set - 1)
+        score += std::popcount(file_reach(bit_scan_forward(set), b.all_piece) & ~b.all_white_piece);
+    for (U64 set = b.white_piece[bishop]; set; set &= set - 1) score += white_bishop_square[bit_scan_forward(set)];
+    for (U64 set = b.white_piece[knight]; set; set &= set - 1) score += white_knight_square[bit_scan_forward(set)];
+    for (U64 set = b.black_piece[rook]; set; set &= set - 1)
+        score -= std::popcount(file_reach(bit_scan_forward(set), b.all_piece) & ~b.all_black_piece);
+    for (U64 set = b.black_piece[bishop]; set; set &= set - 1) score -= black_bishop_square[bit_scan_forward(set)];
+    for (U64 set = b.black_piece[knight]; set; set &= set - 1) score -= black_knight_square[bit_scan_forward(set)];
+    return score;
+}
+
+} // namespace vorun

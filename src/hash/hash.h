@@ -1,0 +1,67 @@
+// The transposition table: one entry per index, a move half and a score half, each with its
+// own lock, depth, age and replacement rule.
+#pragma once
+
+#include <cstddef>
+
+#include "board/bitboard.h"
+#include "movegen/move.h"
+
+namespace vorun {
+
+constexpr int NO_VALUE = -1000000000;
+
+// Bound kinds of a stored score.
+enum Score_flag : U8 { exact_score = 1, cut_off_score = 2, unraised_score = 3 };
+
+struct Hash_entry {
+    U32 move_lock;  // upper half of the key whose move is stored; 0 = empty
+    U32 best_move;
+    U8 move_depth;  // remaining depth of the store
+    U8 move_age;
+    U32 score_lock; // upper half of the key whose score is stored; 0 = empty
+    int score;      // white's point of view
+    U8 score_flag;
+    U8 score_depth;
+    U8 score_age;
+};
+static_assert(sizeof(Hash_entry) == 24, "the entry counts of each table size depend on this layout");
+
+constexpr int min_hash_megabytes = 1;
+constexpr int max_hash_megabytes = 1024;
+
+// Largest power of two of entries that fits in the given megabytes.
+constexpr std::size_t hash_entry_count(unsigned megabytes) {
+    const unsigned long long fit = megabytes * 1048576ull / sizeof(Hash_entry);
+    unsigned long long count = 1;
+    while (count * 2 <= fit) count *= 2;
+    return static_cast<std::size_t>(count);
+}
+static_assert(hash_entry_count(1) == 32768 && hash_entry_count(3) == 131072 && hash_entry_count(1024) == 33554432);
+
+class Hash {
+public:
+    U64 hash_mask = 0;
+    Hash_entry* p_hash_moves = nullptr;
+    U8 hash_age = 0;
+
+    void init_hash();
+    void resize_hash(U16 megabytes);
+    void clear_hash();
+    void free_hash();
+
+    // Brings the stored move of this position to the front of the list.
+    void look_hash_move(U64 key, Move_list& list, U8& found);
+    // The stored score when it decides the node, else NO_VALUE.
+    int look_hash_score_white(U64 key, U8 ply, U8 depth, int alpha, int beta);
+    int look_hash_score_black(U64 key, U8 ply, U8 depth, int alpha, int beta);
+    void save_best_hash_move(U8 index, U64 key, const Move_list& list, int score, U8 flag, U8 ply, U8 depth);
+    void save_hash_score(U32 lock, int score, U8 flag, U8 remaining_depth, std::size_t index);
+
+private:
+    void allocate(unsigned megabytes);
+};
+
+extern Hash hash;
+
+} // namespace vorun

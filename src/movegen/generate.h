@@ -1,0 +1,219 @@
+// Pseudo-legal move generation: captures and promotions first, then quiet moves and castling.
+#pragma once
+
+#include "board/attacks.h"
+#include "board/bitboard.h"
+#include "movegen/move.h"
+#include "movegen/tables.h"
+
+namespace vorun {
+
+namespace generate_detail {
+
+// Ranks 2..7: no pawn can stand elsewhere, and the pawn tables stop at square 55.
+constexpr U64 pawn_ranks = 0x00ffffffffffff00ull;
+constexpr U64 rank_8 = 0xff00000000000000ull;
+constexpr U64 rank_1 = 0x00000000000000ffull;
+
+// Slots 0..254 exist for moves; the counters are bytes, so further moves are dropped.
+struct Appender {
+    Move_list& list;
+    unsigned count;
+    void add(Move m, int sort) {
+        if (count < 255) {
+            list.move[count] = m;
+            list.sort_value[count] = sort;
+            ++count;
+        }
+    }
+    void add_quiet(Move m) {
+        if (count < 255) list.move[count++] = m;
+    }
+};
+
+struct Direction {
+    const std::array<U64, 64>& ray;
+    Scan scan;
+};
+
+inline constexpr Direction north{ray_north, Scan::forward};
+inline constexpr Direction west{ray_west, Scan::reverse};
+inline constexpr Direction south{ray_south, Scan::reverse};
+inline constexpr Direction east{ray_east, Scan::forward};
+inline constexpr Direction north_east{ray_north_east, Scan::forward};
+inline constexpr Direction north_west{ray_north_west, Scan::forward};
+inline constexpr Direction south_west{ray_south_west, Scan::reverse};
+inline constexpr Direction south_east{ray_south_east, Scan::reverse};
+
+inline int nearest(const Direction& d, unsigned s, U64 occupied) {
+    const U64 blockers = d.ray[s] & occupied;
+    if (!blockers) return -1;
+    return static_cast<int>(d.scan == Scan::forward ? bit_scan_forward(blockers) : bit_scan_reverse(blockers));
+}
+
+// Empty squares in front of the nearest blocker, or the whole ray when nothing blocks.
+inline U64 empty_run(const Direction& d, unsigned s, U64 occupied) {
+    const int b = nearest(d, s, occupied);
+    if (b < 0) return d.ray[s];
+    return d.ray[s] ^ d.ray[b] ^ square_bit[b];
+}
+
+inline constexpr Direction rook_directions[] = {north, west, south, east};
+inline constexpr Direction bishop_directions[] = {north_east, north_west, south_west, south_east};
+inline constexpr Direction queen_directions[] = {north, west, south, east, north_east, north_west, south_west, south_east};
+
+template <Colour C, std::size_t N>
+inline void slider_captures(Appender& out, const Bitboard& b, U64 pieces, unsigned type, const Direction (&dirs)[N],
+                            U64 targets) {
+    const U8* enemy_names = names_of<opponent<C>>(b);
+    for (; pieces; pieces &= pieces - 1) {
+        const unsigned s = bit_scan_forward(pieces);
+        for (const Direction& d : dirs) {
+            const int blocker = nearest(d, s, b.all_piece);
+            if (blocker >= 0 && (square_bit[blocker] & targets)) {
+                const unsigned c = enemy_names[blocker];
+                out.add(make_move_word(c, capture_move, s, blocker, type), 10 * static_cast<int>(c) - static_cast<int>(type));
+            }
+        }
+    }
+}
+
+template <Colour C>
+inline void leaper_captures(Appender& out, const Bitboard& b, unsigned s, U64 attacks, unsigned type, U64 targets) {
+    const U8* enemy_names = names_of<opponent<C>>(b);
+    for (U64 set = attacks & targets; set; set &= set - 1) {
+        const unsigned t = bit_scan_forward(set);
+        const unsigned c = enemy_names[t];
+        out.add(make_move_word(c, capture_move, s, t, type), 10 * static_cast<int>(c) - static_cast<int>(type));
+    }
+}
+
+template <std::size_t N>
+inline void slider_quiets(Appender& out, const Bitboard& b, U64 pieces, unsigned type, const Direction (&dirs)[N]) {
+    for (; pieces; pieces &= pieces - 1) {
+        const unsigned s = bit_scan_forward(pieces);
+        for (const Direction& d : dirs)
+            for (U64 set = empty_run(d, s, b.all_piece); set; set &= set - 1)
+                out.add_quiet(make_move_word(0, quiet_move, s, bit_scan_forward(set), type));
+    }
+}
+
+} // namespace generate_detail
+
+// Captures, en passant and promotions of the side C, from slot 0, with their sort values.
+template <Colour C>
+inline void generate_captures(Move_list& list, const Bitboard& b) {
+    using namespace generate_detail;
+    constexpr int forward = C == white ? 8 : -8;
+    constexpr unsigned promotion_rank = C == white ? 6 : 1;
+    constexpr unsigned en_passant_rank = C == white ? 4 : 3;
+    const auto& pawn_attacks = C == white ? white_pawn_attacks : black_pawn_attacks;
+    const U64 targets = occupancy_of<opponent<C>>(b);
+    const U8* enemy_names = names_of<opponent<C>>(b);
+    const U64* own = pieces_of<C>(b);
+    Appender out{list, 0};
+
+    for (U64 pawns = own[pawn] & pawn_ranks; pawns; pawns &= pawns - 1) {
+        const unsigned s = bit_scan_forward(pawns);
+        const unsigned rank = s >> 3, file = s & 7;
+        if (rank == promotion_rank) {
+            const unsigned ahead = s + forward;
+            if (!(b.all_piece & square_bit[ahead]))
+                for (unsigned type : {promote_queen, promote_rook, promote_bishop, promote_knight})
+                    out.add(make_move_word(0, type, s, ahead, pawn), static_cast<int>(type));
+            for (U64 set = pawn_attacks[s] & targets; set; set &= set - 1) {
+                const unsigned t = bit_scan_forward(set);
+                const unsigned c = enemy_names[t];
+                for (unsigned type : {capture_promote_queen, capture_promote_rook, capture_promote_bishop,
+                                      capture_promote_knight})
+                    out.add(make_move_word(c, type, s, t, pawn), static_cast<int>(type));
+            }
+        } else {
+            leaper_captures<C>(out, b, s, pawn_attacks[s], pawn, targets);
+        }
+        if (b.taking_passage_yes == 1 && rank == en_passant_rank) {
+            const unsigned e = b.taking_passage_y * 8u + b.taking_passage_x;
+            const bool toward_h = C == white ? e == s + 9 : e == s - 7;
+            const bool toward_a = C == white ? e == s + 7 : e == s - 9;
+            if ((toward_h && file != 7) || (toward_a && file != 0))
+                out.add(make_move_word(enemy_names[e - forward], en_passant_move, s, e, pawn), 5);
+        }
+    }
+    for (U64 set = own[knight]; set; set &= set - 1) {
+        const unsigned s = bit_scan_forward(set);
+        leaper_captures<C>(out, b, s, knight_attacks[s], knight, targets);
+    }
+    slider_captures<C>(out, b, own[bishop], bishop, bishop_directions, targets);
+    slider_captures<C>(out, b, own[rook], rook, rook_directions, targets);
+    slider_captures<C>(out, b, own[queen], queen, queen_directions, targets);
+    if (own[king]) {
+        const unsigned k = bit_scan_forward(own[king]);
+        leaper_captures<C>(out, b, k, king_attacks[k], king, targets);
+    }
+    list.capture_count = list.count = static_cast<U8>(out.count);
+}
+
+// Quiet moves and castling of the side C, appended behind the capture section.
+template <Colour C>
+inline void generate_quiet(Move_list& list, const Bitboard& b) {
+    using namespace generate_detail;
+    constexpr int forward = C == white ? 8 : -8;
+    constexpr unsigned start_rank = C == white ? 1 : 6;
+    constexpr U64 last_rank = C == white ? rank_8 : rank_1;
+    constexpr unsigned home = C == white ? 0 : 56; // first square of the back rank
+    const U64* own = pieces_of<C>(b);
+    const U64 empty = ~b.all_piece;
+    Appender out{list, list.count};
+
+    if (own[king]) {
+        const unsigned k = bit_scan_forward(own[king]);
+        for (U64 set = king_attacks[k] & empty; set; set &= set - 1)
+            out.add_quiet(make_move_word(0, quiet_move, k, bit_scan_forward(set), king));
+        auto attacked = [&](unsigned offset) {
+            const U8 square = static_cast<U8>(home + offset);
+            return attacker_of<opponent<C>>(square, b) != 0;
+        };
+        const U8 queen_side = C == white ? b.castling_Q : b.castling_q;
+        const U8 king_side = C == white ? b.castling_K : b.castling_k;
+        if (queen_side && !(b.all_piece & (square_bit[home + 1] | square_bit[home + 2] | square_bit[home + 3])) &&
+            !attacked(2) && !attacked(3) && !attacked(4))
+            out.add(make_move_word(0, castle_queen_side, k, home + 2, king), castle_queen_side);
+        if (king_side && !(b.all_piece & (square_bit[home + 5] | square_bit[home + 6])) && !attacked(4) &&
+            !attacked(5) && !attacked(6))
+            out.add(make_move_word(0, castle_king_side, k, home + 6, king), castle_king_side);
+    }
+    slider_quiets(out, b, own[queen], queen, queen_directions);
+    slider_quiets(out, b, own[rook], rook, rook_directions);
+    slider_quiets(out, b, own[bishop], bishop, bishop_directions);
+    for (U64 set = own[knight]; set; set &= set - 1) {
+        const unsigned s = bit_scan_forward(set);
+        for (U64 targets = knight_attacks[s] & empty; targets; targets &= targets - 1)
+            out.add_quiet(make_move_word(0, quiet_move, s, bit_scan_forward(targets), knight));
+    }
+    for (U64 pawns = own[pawn] & pawn_ranks; pawns; pawns &= pawns - 1) {
+        const unsigned s = bit_scan_forward(pawns);
+        const unsigned single = s + forward;
+        U64 pushes = 0;
+        if (empty & square_bit[single]) {
+            pushes |= square_bit[single];
+            if ((s >> 3) == start_rank && (empty & square_bit[single + forward])) pushes |= square_bit[single + forward];
+        }
+        for (pushes &= ~last_rank; pushes; pushes &= pushes - 1)
+            out.add_quiet(make_move_word(0, quiet_move, s, bit_scan_forward(pushes), pawn));
+    }
+    list.count = static_cast<U8>(out.count);
+}
+
+inline void generate_captures_white(Move_list& list, const Bitboard& b) { generate_captures<white>(list, b); }
+inline void generate_captures_black(Move_list& list, const Bitboard& b) { generate_captures<black>(list, b); }
+inline void generate_quiet_white(Move_list& list, const Bitboard& b) { generate_quiet<white>(list, b); }
+inline void generate_quiet_black(Move_list& list, const Bitboard& b) { generate_quiet<black>(list, b); }
+
+// Captures then quiet moves into one list, as position setup and the root need.
+template <Colour C>
+inline void generate_all(Move_list& list, const Bitboard& b) {
+    generate_captures<C>(list, b);
+    generate_quiet<C>(list, b);
+}
+
+} // namespace vorun

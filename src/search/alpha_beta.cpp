@@ -1,0 +1,260 @@
+// One alpha-beta node, written once for both colours. Only white nodes look at the stop flag
+// and poll the input.
+#include "search/alpha_beta.h"
+
+#include "board/attacks.h"
+#include "board/make_move.h"
+#include "board/zobrist.h"
+#include "eval/evaluate.h"
+#include "hash/hash.h"
+#include "movegen/generate.h"
+#include "search/ordering.h"
+#include "search/pv.h"
+#include "search/quiescence.h"
+#include "search/repetition.h"
+#include "search/score.h"
+#include "search/search_state.h"
+
+namespace vorun {
+
+Move_list alpha_beta_lists[ply_slots];
+
+namespace {
+
+// Razoring and futility margins by remaining depth; only depths 1..3 are read.
+constexpr int razor_margin[6] = {150, 150, 200, 300, 400, 1000};
+constexpr int futility_margin[6] = {150, 150, 200, 300, 400, 1000};
+constexpr int shallow_depth = 4;     // razoring and futility below this remaining depth
+constexpr int null_reduction = 3;
+constexpr int verification_reduction = 5;
+constexpr int verification_depth = 6; // remaining depth from which a null-move cut is verified
+constexpr int reduction_depth = 3;    // late moves are reduced when this much depth remains
+constexpr int first_promotion_code = 10;
+
+template <Colour C>
+inline int probe_score(U64 key, U8 ply, U8 depth, int alpha, int beta) {
+    if constexpr (C == white) return hash.look_hash_score_white(key, ply, depth, alpha, beta);
+    else return hash.look_hash_score_black(key, ply, depth, alpha, beta);
+}
+
+// Nothing is stored once the search is stopped: scores below a stop do not measure anything.
+inline void store(U8 index, U64 key, const Move_list& list, int score, U8 flag, U8 ply, U8 depth) {
+    if (search_state.stop != 1) hash.save_best_hash_move(index, key, list, score, flag, ply, depth);
+}
+
+} // namespace
+
+template <Colour C>
+int null_move(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 pv, U8 in_check, U8 null_done,
+              U8 child_ply, U64 key) {
+    constexpr bool is_white = C == white;
+    constexpr Colour O = opponent<C>;
+    if (!(search_state.null_move_allowed == 1 && null_done == 0 && depth > 3 && depth - ply >= 2 && pv == 0 &&
+          last_move_type != capture_move && in_check == 0))
+        return NO_VALUE;
+
+    // Pass the move to the opponent.
+    Bitboard& b = bitboard;
+    const U8 passage_yes = b.taking_passage_yes, passage_x = b.taking_passage_x, passage_y = b.taking_passage_y;
+    const U64 nodes = search_state.nodes;
+    if (b.taking_passage_yes == 1) b.hash_key ^= passage_term(b.taking_passage_x, b.taking_passage_y);
+    b.hash_key ^= side_key;
+    b.taking_passage_yes = b.taking_passage_x = b.taking_passage_y = 0;
+    b.colour_move = O;
+
+    const U8 null_depth = static_cast<U8>(depth - null_reduction);
+    const int score = is_white ? alpha_beta<O>(alpha, alpha + 1, null_depth, child_ply, last_move_type, 0, in_check, 1)
+                               : alpha_beta<O>(beta - 1, beta, null_depth, child_ply, last_move_type, 0, in_check, 1);
+
+    b.taking_passage_yes = passage_yes;
+    b.taking_passage_x = passage_x;
+    b.taking_passage_y = passage_y;
+    b.hash_key = key;
+    search_state.nodes = nodes; // nodes below a null move are not counted
+    b.colour_move = C;
+
+    if (is_white ? score < beta : score > alpha) return NO_VALUE;
+    const int bound = is_white ? beta : alpha;
+    if (depth - ply < verification_depth) return bound;
+
+    // Deep enough to verify: search the position itself, shallower, at the tested bound.
+    const U8 verify_depth = static_cast<U8>(depth - verification_reduction);
+    const int verified = is_white ? alpha_beta<C>(beta - 1, beta, verify_depth, ply, last_move_type, 0, in_check, 1)
+                                  : alpha_beta<C>(alpha, alpha + 1, verify_depth, ply, last_move_type, 0, in_check, 1);
+    if (is_white ? verified >= beta : verified <= alpha) return bound;
+    return NO_VALUE;
+}
+
+template <Colour C>
+int alpha_beta(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 pv, U8 in_check, U8 null_done) {
+    constexpr bool is_white = C == white;
+    constexpr Colour O = opponent<C>;
+    Bitboard& b = bitboard;
+
+    // Step 1. Start.
+    int best = is_white ? -INFINITE_SCORE : INFINITE_SCORE;
+    bool legal_found = false, raised = false;
+    const U64 key = b.hash_key;
+
+    // Step 2. Stop test and input polling, white nodes only.
+    if constexpr (is_white) {
+        if (search_state.stop == 1) return 0;
+        if (search_state.poll_count > poll_interval) {
+            poll_input();
+            search_state.poll_count = 1;
+        } else {
+            ++search_state.poll_count;
+        }
+    }
+
+    // Step 3. Horizon, and the end of the per-ply storage.
+    if (depth <= ply || ply >= max_ply) return quiescence<C>(alpha, beta, ply, pv);
+
+    // Step 4. A repeated position is a draw.
+    if (is_repetition(ply)) {
+        if (pv) take_path_as_best(0, ply);
+        return 0;
+    }
+
+    // Step 5. Transposition table, off the principal variation.
+    if (!pv) {
+        const int score = probe_score<C>(key, ply, depth, alpha, beta);
+        if (score != NO_VALUE) return score;
+    }
+
+    // Step 6. Razoring and futility near the horizon: material far from the bound is trusted.
+    const int remaining = depth - ply;
+    if (!pv && !in_check && remaining < shallow_depth) {
+        const int razor = razor_margin[remaining], futility = futility_margin[remaining];
+        int material = b.value_white_material - b.value_black_material;
+        if (is_white ? material < beta - razor : material > alpha + razor) {
+            const int q = quiescence<C>(alpha, beta, ply, pv);
+            if (is_white ? q < beta - razor : q > alpha + razor) return q;
+            material = q;
+        }
+        if (is_white ? material >= beta + futility : material <= alpha - futility) {
+            const int e = b.value_white_material - b.value_black_material + evaluate();
+            if (is_white ? e >= beta + futility : e <= alpha - futility) return e;
+        }
+    }
+
+    // Step 7. Null move: if passing still holds the bound, a real move will too.
+    if (const int score = null_move<C>(alpha, beta, depth, ply, last_move_type, pv, in_check, null_done,
+                                       static_cast<U8>(ply + 1), key);
+        score != NO_VALUE)
+        return score;
+
+    // Step 8. Generation and ordering: table move, best capture, killers, captures, quiet moves.
+    Move_list& list = alpha_beta_lists[ply];
+    generate_captures<C>(list, b);
+    generate_quiet<C>(list, b);
+    sort_captures(list);
+    const U8 killer_start = (list.capture_count >= 1 && list.sort_value[0] >= 0) ? 1 : 0;
+    insert_killers(killer, list, ply, killer_start);
+    U8 found = 0;
+    hash.look_hash_move(key, list, found);
+
+    // Step 9. The moves.
+    PV_line line; // filled before it is read: only a raised PV node copies it back
+    line.count = 0;
+    line.score_move = 0;
+    U8 best_index = 0, raised_index = 0;
+    const U8 child_ply = static_cast<U8>(ply + 1);
+    for (unsigned i = 0; i < list.count; ++i) {
+        const U8 index = static_cast<U8>(i);
+        make_move<C>(b, index, ply, list.move);
+        if (king_in_check<C>(b)) {
+            unmake_move<C>(b, index, ply, list.move);
+            continue;
+        }
+        const Move m = list.move[i];
+        legal_found = true;
+        ++search_state.nodes;
+        if (pv) pv_store.current_line.moves[ply] = m;
+        update_hash_key<C>(zobrist, b, index, list.move, b.undo_state[ply]);
+        zobrist.path_key[child_ply] = b.hash_key;
+
+        // Check extension.
+        U8 child_depth = depth;
+        U8 gives_check = 0;
+        if (king_in_check<O>(b)) {
+            child_depth = static_cast<U8>(depth + 1);
+            gives_check = 1;
+        }
+
+        const int t = static_cast<int>(move_type(m));
+        const int null_alpha = is_white ? alpha : beta - 1;
+        const int null_beta = is_white ? alpha + 1 : beta;
+        int score;
+        if (pv && i == 0) {
+            score = alpha_beta<O>(alpha, beta, child_depth, child_ply, t, 1, gives_check, null_done);
+        } else {
+            // Late quiet moves are first searched one ply shallower.
+            const bool reduce = t != capture_move && t < first_promotion_code && i > 0 &&
+                                m != killer[0][ply] && m != killer[1][ply] && gives_check == 0 && in_check == 0 &&
+                                child_depth - ply >= reduction_depth;
+            bool full_depth = true;
+            if (reduce) {
+                score = alpha_beta<O>(null_alpha, null_beta, static_cast<U8>(child_depth - 1), child_ply, t, 0,
+                                      gives_check, null_done);
+                full_depth = is_white ? score > alpha : score < beta;
+            }
+            if (full_depth)
+                score = alpha_beta<O>(null_alpha, null_beta, child_depth, child_ply, t, 0, gives_check, null_done);
+            if (pv && i > 0 && alpha < score && score < beta)
+                score = alpha_beta<O>(alpha, beta, child_depth, child_ply, t, 1, gives_check, null_done);
+        }
+        unmake_move<C>(b, index, ply, list.move);
+        b.hash_key = key;
+
+        if (is_white ? score > best : score < best) {
+            if (is_white ? score > alpha : score < beta) {
+                if (is_white ? score >= beta : score <= alpha) {
+                    if (t != capture_move) update_killers(killer, index, list, ply);
+                    store(index, key, list, score, cut_off_score, ply, depth);
+                    return score;
+                }
+                (is_white ? alpha : beta) = score;
+                raised = true;
+                raised_index = index;
+                if (pv) copy_best_line_out(line);
+            }
+            best = score;
+            best_index = index;
+        }
+    }
+
+    // Step 10. Mate, stalemate, or the result with its bound kind.
+    if (!legal_found) {
+        const int score = king_in_check<C>(b) ? mated_score<is_white>(ply) : 0;
+        if (pv) take_path_as_best(score, ply);
+        return score;
+    }
+    if (raised) {
+        if (pv) copy_best_line_in(line);
+        store(raised_index, key, list, is_white ? alpha : beta, exact_score, ply, depth);
+        return best;
+    }
+    store(best_index, key, list, best, unraised_score, ply, depth);
+    return best;
+}
+
+template int alpha_beta<white>(int, int, U8, U8, int, U8, U8, U8);
+template int alpha_beta<black>(int, int, U8, U8, int, U8, U8, U8);
+
+int alpha_beta_white(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 pv, U8 in_check, U8 null_done) {
+    return alpha_beta<white>(alpha, beta, depth, ply, last_move_type, pv, in_check, null_done);
+}
+int alpha_beta_black(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 pv, U8 in_check, U8 null_done) {
+    return alpha_beta<black>(alpha, beta, depth, ply, last_move_type, pv, in_check, null_done);
+}
+int null_move_white(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 pv, U8 in_check, U8 null_done,
+                    U8 child_ply, U64 key) {
+    return null_move<white>(alpha, beta, depth, ply, last_move_type, pv, in_check, null_done, child_ply, key);
+}
+int null_move_black(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 pv, U8 in_check, U8 null_done,
+                    U8 child_ply, U64 key) {
+    return null_move<black>(alpha, beta, depth, ply, last_move_type, pv, in_check, null_done, child_ply, key);
+}
+
+} // namespace vorun

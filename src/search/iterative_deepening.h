@@ -1,0 +1,42 @@
+// The search driver: iterations of growing depth over one root list, and the root searches.
+#pragma once
+
+#include "board/bitboard.h"
+#include "movegen/move.h"
+#include "search/pv.h"
+
+namespace vorun {
+
+constexpr int max_iteration_depth = 50;
+
+struct Go_params {
+    U64 iteration_nodes; // node figure of the last iteration (this iteration's total less the previous one)
+    U64 previous_nodes;  // node total of the previous iteration
+    double wtime;        // seconds; -1 when not given
+    double btime;
+    double winc;
+    double binc;
+    U8 depth;            // 255 when not given
+    double movetime;     // seconds; -1 when not given
+    U8 movestogo;        // 255 when not given
+    U8 infinite;
+};
+
+struct Root_best {
+    U64 root_nodes; // legal root moves searched in this iteration
+    U8 best_from;
+    U8 best_to;
+};
+
+extern Go_params go_params;
+extern Root_best root_best;
+extern Move_list root_list;
+
+// Searches the position on the board and writes the reports and the bestmove line.
+void iterative_deepening(Go_params& params, U8 depth_limit, double time_budget);
+
+// Root searches of one iteration; each returns the iteration's score, white's point of view.
+int root_search_white(Root_best& best, int alpha, int beta, U8 depth);
+int root_search_black(Root_best& best, int alpha, int beta, U8 depth);
+
+} // namespace vorun

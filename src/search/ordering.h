@@ -1,0 +1,77 @@
+// Move ordering: the exchange sort of the capture block, killer moves, and the table move.
+#pragma once
+
+#include "board/bitboard.h"
+#include "movegen/move.h"
+
+namespace vorun {
+
+using Killer_table = Move[2][ply_slots]; // [0] first killer, [1] second, by ply
+extern Killer_table killer;
+
+// Descending exchange sort of the capture block; its treatment of equal values is part of the order.
+inline void sort_captures(Move_list& list) {
+    const unsigned n = list.capture_count;
+    for (unsigned i = 0; i < n; ++i)
+        for (unsigned j = i + 1; j < n; ++j)
+            if (list.sort_value[i] < list.sort_value[j]) {
+                const Move m = list.move[i];
+                list.move[i] = list.move[j];
+                list.move[j] = m;
+                const int v = list.sort_value[i];
+                list.sort_value[i] = list.sort_value[j];
+                list.sort_value[j] = v;
+            }
+}
+
+// Takes the entry at `index` out and puts it at `place`, shifting the ones between up by one.
+inline void lift_entry(Move_list& list, unsigned index, unsigned place) {
+    const Move m = list.move[index];
+    const int v = list.sort_value[index];
+    for (unsigned k = index; k > place; --k) {
+        list.move[k] = list.move[k - 1];
+        list.sort_value[k] = list.sort_value[k - 1];
+    }
+    list.move[place] = m;
+    list.sort_value[place] = v;
+}
+
+// Moves the ply's killers to `start` and `start + 1` when the list holds them there or later.
+inline void insert_killers(const Killer_table& killers, Move_list& list, U8 ply, U8 start) {
+    const unsigned count = list.count;
+    if (const Move k1 = killers[0][ply]; k1 != 0)
+        for (unsigned j = start; j < count; ++j)
+            if (list.move[j] == k1) {
+                lift_entry(list, j, start);
+                break;
+            }
+    if (const Move k2 = killers[1][ply]; k2 != 0)
+        for (unsigned j = start + 1u; j < count; ++j)
+            if (list.move[j] == k2) {
+                lift_entry(list, j, start + 1u);
+                break;
+            }
+}
+
+// Records list move `index` as the first killer of the ply, the old first becoming second.
+inline void update_killers(Killer_table& killers, U8 index, const Move_list& list, U8 ply) {
+    const Move m = list.move[index];
+    if (killers[0][ply] != m) {
+        killers[1][ply] = killers[0][ply];
+        killers[0][ply] = m;
+    }
+}
+
+// Moves `move` to index 0 if the list holds it: found = 2; otherwise found = 1.
+inline void move_to_front(Move_list& list, Move move, U8& found) {
+    const unsigned count = list.count;
+    for (unsigned j = 0; j < count; ++j)
+        if (list.move[j] == move) {
+            lift_entry(list, j, 0);
+            found = 2;
+            return;
+        }
+    found = 1;
+}
+
+} // namespace vorun

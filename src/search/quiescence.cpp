@@ -1,0 +1,111 @@
+// The capture search at the horizon, written once for both colours. White maximises, black
+// minimises, and the window passes to the child unchanged.
+#include "search/quiescence.h"
+
+#include "board/make_move.h"
+#include "eval/evaluate.h"
+#include "movegen/generate.h"
+#include "search/ordering.h"
+#include "search/pv.h"
+#include "search/score.h"
+
+namespace vorun {
+
+namespace {
+
+Move_list quiescence_lists[ply_slots];
+
+// Stand-pat margins beyond which low-value targets are not worth capturing.
+constexpr int pawn_target_margin = 160;
+constexpr int minor_target_margin = 500;
+constexpr int rook_target_margin = 700;
+constexpr int stand_pat_adjustment = 160;
+
+} // namespace
+
+template <Colour C>
+int quiescence(int alpha, int beta, U8 ply, U8 pv) {
+    constexpr bool is_white = C == white;
+    constexpr Colour O = opponent<C>;
+    Bitboard& b = bitboard;
+
+    // Step 1. Stand-pat value: the full static score.
+    int stand_pat = b.value_white_material - b.value_black_material + evaluate();
+
+    // No per-ply storage lies beyond the last ply: the line ends here.
+    if (ply >= max_ply) {
+        if (pv) take_path_as_best(stand_pat, ply);
+        return stand_pat;
+    }
+
+    // Step 2. Stand pat, fail-soft.
+    bool raised = false;
+    if (is_white ? stand_pat > alpha : stand_pat < beta) {
+        if (is_white ? stand_pat >= beta : stand_pat <= alpha) return stand_pat;
+        (is_white ? alpha : beta) = stand_pat;
+        raised = true;
+    }
+
+    // Steps 3-7. Far below the bound, captures of low-value pieces cannot help: hide them from
+    // the generator, which takes its targets from the opponent's occupancy.
+    U64& enemy = occupancy_of<O>(b);
+    const U64* enemy_pieces = pieces_of<O>(b);
+    b.save_all_enemy_piece = enemy;
+    const int gap = is_white ? alpha - stand_pat : stand_pat - beta;
+    if (gap > pawn_target_margin) {
+        enemy &= ~enemy_pieces[pawn];
+        if (gap > minor_target_margin) enemy &= ~(enemy_pieces[knight] | enemy_pieces[bishop]);
+        if (gap > rook_target_margin) enemy &= ~enemy_pieces[rook];
+        stand_pat += is_white ? stand_pat_adjustment : -stand_pat_adjustment;
+    }
+    Move_list& list = quiescence_lists[ply];
+    generate_captures<C>(list, b);
+    sort_captures(list);
+    enemy = b.save_all_enemy_piece;
+
+    // Steps 8-11. The captures, best first.
+    int best = stand_pat;
+    PV_line line; // filled before it is read: only a raised PV node copies it back
+    line.count = 0;
+    line.score_move = 0;
+    for (U8 i = 0; i < list.capture_count; ++i) {
+        make_move<C>(b, i, ply, list.move);
+        const Move m = list.move[i];
+        if (pv) pv_store.current_line.moves[ply] = m;
+        if (captured(m) == king) {
+            // The opponent's last move left its king en prise: the worst result it can have.
+            const int score = mated_score<!is_white>(ply);
+            unmake_move<C>(b, i, ply, list.move);
+            if (pv) take_path_as_best(score, ply);
+            return score;
+        }
+        const int score = quiescence<O>(alpha, beta, static_cast<U8>(ply + 1), pv);
+        unmake_move<C>(b, i, ply, list.move);
+        if (is_white ? score > best : score < best) {
+            if (is_white ? score > alpha : score < beta) {
+                if (is_white ? score >= beta : score <= alpha) return score;
+                (is_white ? alpha : beta) = score;
+                raised = true;
+                if (pv) copy_best_line_out(line);
+            }
+            best = score;
+        }
+    }
+
+    // Step 12. Publish the line through the best result.
+    if (raised && pv) {
+        if (best == stand_pat)
+            take_path_as_best(stand_pat, ply);
+        else
+            copy_best_line_in(line);
+    }
+    return best;
+}
+
+template int quiescence<white>(int, int, U8, U8);
+template int quiescence<black>(int, int, U8, U8);
+
+int quiescence_white(int alpha, int beta, U8 ply, U8 pv) { return quiescence<white>(alpha, beta, ply, pv); }
+int quiescence_black(int alpha, int beta, U8 ply, U8 pv) { return quiescence<black>(alpha, beta, ply, pv); }
+
+} // namespace vorun

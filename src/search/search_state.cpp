@@ -1,0 +1,43 @@
+// Processor clock and input polling during a search.
+#include "search/search_state.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "hash/hash.h"
+#include "uci/output.h"
+#include "uci/process.h"
+
+namespace vorun {
+
+Search_state search_state;
+std::int64_t clock_start = 0;
+std::int64_t clock_now = 0;
+
+std::int64_t processor_time_us() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<std::int64_t>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
+
+double elapsed_since_start(std::int64_t now) {
+    const double elapsed = static_cast<double>(now - clock_start) / 1000000.0;
+    return elapsed < 0.01 ? 0.01 : elapsed;
+}
+
+void poll_input() {
+    if (input_available() == 1 && read_line(search_state.input_line)) {
+        if (std::strcmp(search_state.input_line, "quit") == 0) {
+            Output_line().text("Vorun: quit command. I am terminated.\n").send();
+            hash.free_hash();
+            end_process(1);
+        }
+        if (std::strcmp(search_state.input_line, "stop") == 0) search_state.stop = 1;
+    }
+    clock_now = processor_time_us();
+    const double elapsed = elapsed_since_start(clock_now);
+    if (search_state.time_limit > 0 && search_state.time_limit < elapsed) search_state.stop = 1;
+}
+
+} // namespace vorun

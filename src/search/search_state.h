@@ -1,0 +1,37 @@
+// The search control record, the iteration clock and the input poll made during a search.
+#pragma once
+
+#include <cstdint>
+
+#include "board/bitboard.h"
+#include "uci/input.h"
+
+namespace vorun {
+
+constexpr unsigned poll_interval = 50000; // white-node entries between two looks at the input
+
+struct Search_state {
+    U16 poll_count;                    // entries into alpha_beta_white since the last poll
+    U8 iteration_depth;
+    U8 stop;                           // 1 once the search must end
+    U64 nodes;                         // legal moves made by the alpha-beta search
+    char input_line[line_buffer_size]; // a command line read during the search
+    U8 null_move_allowed;
+    double time_limit;                 // hard limit on one iteration's processor time; <= 0: none
+};
+
+extern Search_state search_state;
+extern std::int64_t clock_start; // processor time at the start of the running iteration, microseconds
+extern std::int64_t clock_now;
+
+// Processor time of the process in microseconds, as a 64-bit count that does not wrap.
+std::int64_t processor_time_us();
+
+// Seconds since clock_start, at least 0.01.
+double elapsed_since_start(std::int64_t now);
+
+// Reads a waiting line ("quit" ends the process, "stop" raises the flag, anything else is
+// dropped) and raises the flag when the iteration is over its hard time limit.
+void poll_input();
+
+} // namespace vorun

@@ -1,0 +1,47 @@
+// Runs the real engine as a child process: writes command lines to its standard input,
+// collects the exact bytes it writes and its exit status.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vorun_test {
+
+// Path of the engine under test (vorun64 or vorun32, fixed when the test binary is built).
+const char* engine_path();
+
+struct Run_result {
+    std::string output; // every byte written to standard output
+    int exit_status;    // exit code, or -signal when killed by a signal, or -1000 on timeout
+};
+
+// Feeds `input`, closes standard input, waits for the engine to end.
+Run_result run_engine(std::string_view input, double timeout_seconds = 60);
+
+// An engine kept running for interactive exchanges (stop, quit during a search).
+class Engine_process {
+public:
+    Engine_process();
+    ~Engine_process();
+    Engine_process(const Engine_process&) = delete;
+    Engine_process& operator=(const Engine_process&) = delete;
+
+    void send(std::string_view text); // written as given; add "\n" yourself
+    // Reads until the output so far contains `marker`; false on timeout or end of output.
+    bool wait_for(std::string_view marker, double timeout_seconds = 30);
+    void close_input();
+    // Waits for the process to end and returns its status (see Run_result), reading the rest.
+    int wait_exit(double timeout_seconds = 30);
+    const std::string& output() const { return output_; }
+
+private:
+    bool read_some(double timeout_seconds);
+    int pid_ = -1;
+    int to_child_ = -1;
+    int from_child_ = -1;
+    std::string output_;
+    std::string work_dir_;
+    int status_ = -2000;
+};
+
+} // namespace vorun_test
