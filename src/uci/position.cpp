@@ -177,7 +177,9 @@ bool apply_move_text(std::string_view coordinates, char promotion_letter, bool h
 }
 
 void position_command(std::string_view line) {
-    const std::string_view text = line.substr(0, 12) == "position fen" ? line : START_FEN;
+    // The move list ends the FEN: a FEN short of fields must not read move texts as them.
+    const std::string_view text =
+        line.substr(0, 12) == "position fen" ? line.substr(0, line.find("moves")) : START_FEN;
     if (!read_fen(text)) {
         Output_line().text("WARNING ! fen error\n").send();
         clear_bitboard(bitboard);
