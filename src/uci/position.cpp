@@ -69,12 +69,12 @@ bool read_fen(std::string_view text) {
             } else {
                 ++file; // an unknown character stands for one empty square
             }
-            if (file > 8 || (rank_index >= 8 && file > 0)) return false;
+            if (file > 8) return false;
             ++p;
         }
         if (at(p) == '/') {
             ++p;
-            ++rank_index;
+            if (++rank_index >= 8) return false; // a ninth rank, even an empty one
         }
     }
     b.all_piece = b.all_white_piece | b.all_black_piece;
