@@ -142,9 +142,8 @@ TEST(UpdateKillers, NewMoveBecomesFirstAndTheOldFirstSecond) {
         EXPECT_EQ(killers[0][ply], killer_word(s.first)) << "after index " << +s.index;
         EXPECT_EQ(killers[1][ply], killer_word(s.second)) << "after index " << +s.index;
     }
-    for (int p = 0; p < ply_slots; ++p) {
-        if (p != ply) EXPECT_TRUE(killers[0][p] == 0 && killers[1][p] == 0) << "ply " << p;
-    }
+    for (int p = 0; p < ply_slots; ++p)
+        EXPECT_TRUE(p == ply || (killers[0][p] == 0 && killers[1][p] == 0)) << "ply " << p;
 }
 
 TEST(MoveToFront, MovesTheFoundEntryAndReportsWhetherItWasThere) {
