@@ -112,6 +112,18 @@ bool read_fen(std::string_view text) {
         b.taking_passage_x = static_cast<U8>(file_of_char(text[p]));
         b.taking_passage_y = static_cast<U8>(rank_of_char(text[p + 1]));
     }
+    // Kept only when the square fits the board: the capture removes the pawn beyond the
+    // square without looking, so a square no pawn has just crossed would corrupt the record.
+    if (b.taking_passage_yes) {
+        const bool white_moves = b.colour_move == white;
+        const int target_rank = white_moves ? 5 : 2;
+        const int beyond = b.taking_passage_x + 8 * (white_moves ? target_rank - 1 : target_rank + 1);
+        const U64 enemy_pawns = white_moves ? b.black_piece[pawn] : b.white_piece[pawn];
+        const bool fits = b.taking_passage_x < 8 && b.taking_passage_y == target_rank &&
+                          !(b.all_piece & square_bit[b.taking_passage_x + 8 * target_rank]) &&
+                          (enemy_pawns & square_bit[beyond]);
+        if (!fits) b.taking_passage_yes = b.taking_passage_x = b.taking_passage_y = 0;
+    }
     return true;
 }
 
