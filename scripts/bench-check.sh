@@ -15,10 +15,11 @@ else
     if [ ! -f "$build/CMakeCache.txt" ]; then
         cmake -S "$root" -B "$build" > /dev/null || exit 2
     fi
-    cmake --build "$build" -j4 --target vorun-bench vorun-bench32 > /dev/null || {
+    if ! log=$(cmake --build "$build" -j4 --target vorun-bench vorun-bench32 2>&1); then
+        printf '%s\n' "$log" >&2
         echo "bench-check: build failed in $build" >&2
         exit 2
-    }
+    fi
     benches="$build/vorun-bench $build/vorun-bench32"
 fi
 [ -n "$benches" ] || { echo "bench-check: no bench program given" >&2; exit 2; }
