@@ -1,7 +1,8 @@
 // Iterative deepening and the root search, with the driver's consistency checks.
 #include "search/iterative_deepening.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "board/attacks.h"
 #include "board/make_move.h"
@@ -152,7 +153,8 @@ int root_search_black(Root_best& best, int, int, U8 depth) { return root_search<
 
 void iterative_deepening(Go_params& params, U8 depth_limit, double time_budget) {
     Bitboard& b = bitboard;
-    std::FILE* log = std::fopen("_TEST_DEEPENING.txt", "a");
+    // The log is opened through the descriptor call: a stream would allocate its record.
+    const int log = open("_TEST_DEEPENING.txt", O_WRONLY | O_CREAT | O_APPEND, 0666);
 
     search_state.time_limit = hard_limit_factor * time_budget;
     b.value_white_material = material_of_pieces(b.white_piece);
@@ -226,7 +228,7 @@ void iterative_deepening(Go_params& params, U8 depth_limit, double time_budget) 
         if (from(best_move) != root_best.best_from) message("ERROR from(in Iterative_Deepening)\n");
         if (to(best_move) != root_best.best_to) message("ERROR to(in Iterative_Deepening)\n");
     }
-    if (log != nullptr) std::fclose(log);
+    if (log >= 0) close(log);
 }
 
 } // namespace vorun
