@@ -36,35 +36,35 @@ TEST(KingInCheck, AttackerCodeOfTheFirstAttackerFound) {
         U8 white_code, black_code;
     };
     const Case cases[] = {
-        {"4r2k/8/8/8/4P3/8/8/4K3 w - - 0 1", 0, 0},      // the own pawn on e4 hides the rook
-        {"7k/8/8/8/7q/8/8/4K3 w - - 0 1", queen, 0},      // north-east through f2 and g3
-        {"7k/8/8/8/7q/8/5P2/4K3 w - - 0 1", 0, 0},        // ... unless f2 is filled
-        {"7k/8/8/1p6/K7/8/8/8 w - - 0 1", pawn, 0},       // a-file king: b5 at k + 9
-        {"7k/8/8/8/K6p/8/8/8 w - - 0 1", 0, 0},           // h4 is k + 7, on the same rank
-        {"k7/8/8/6p1/7K/8/8/8 w - - 0 1", pawn, 0},       // h-file king: g5 at k + 7
-        {"k7/8/p7/8/7K/8/8/8 w - - 0 1", 0, 0},           // a6 is k + 9 round the edge
-        {"4k3/8/8/4K3/3p4/8/8/8 w - - 0 1", 0, 0},        // a black pawn below the king does not attack it
+        {"4r2k/8/8/8/4P3/8/8/4K3 w - - 0 1", 0, 0},  // the own pawn on e4 hides the rook
+        {"7k/8/8/8/7q/8/8/4K3 w - - 0 1", queen, 0}, // north-east through f2 and g3
+        {"7k/8/8/8/7q/8/5P2/4K3 w - - 0 1", 0, 0},   // ... unless f2 is filled
+        {"7k/8/8/1p6/K7/8/8/8 w - - 0 1", pawn, 0},  // a-file king: b5 at k + 9
+        {"7k/8/8/8/K6p/8/8/8 w - - 0 1", 0, 0},      // h4 is k + 7, on the same rank
+        {"k7/8/8/6p1/7K/8/8/8 w - - 0 1", pawn, 0},  // h-file king: g5 at k + 7
+        {"k7/8/p7/8/7K/8/8/8 w - - 0 1", 0, 0},      // a6 is k + 9 round the edge
+        {"4k3/8/8/4K3/3p4/8/8/8 w - - 0 1", 0, 0},   // a black pawn below the king does not attack it
         {"4k3/8/5N2/8/8/8/8/4K3 w - - 0 1", 0, knight},
         {"8/8/8/8/8/8/3k4/4K3 w - - 0 1", king, king},
-        {"4k3/3P4/8/8/8/8/8/4K3 w - - 0 1", 0, pawn},     // k - 9
-        {"4k3/5P2/8/8/8/8/8/4K3 w - - 0 1", 0, pawn},     // k - 7
-        {"4k3/4P3/8/8/8/8/8/4K3 w - - 0 1", 0, 0},        // straight ahead does not attack
+        {"4k3/3P4/8/8/8/8/8/4K3 w - - 0 1", 0, pawn}, // k - 9
+        {"4k3/5P2/8/8/8/8/8/4K3 w - - 0 1", 0, pawn}, // k - 7
+        {"4k3/4P3/8/8/8/8/8/4K3 w - - 0 1", 0, 0},    // straight ahead does not attack
         {"4k3/8/8/8/B7/8/8/4K3 w - - 0 1", 0, bishop},
         {"4k3/8/8/8/4Q3/8/8/4K3 w - - 0 1", 0, queen},
         {"4k3/8/8/8/1b6/8/8/4K3 w - - 0 1", bishop, 0},
         {"4k3/8/8/8/8/8/8/r3K3 w - - 0 1", rook, 0},
         {"4k3/8/8/8/8/8/8/4K2q w - - 0 1", queen, 0},
-        {"4k3/8/8/8/8/8/8/3bK3 w - - 0 1", 0, 0},         // a bishop does not attack along a rank
+        {"4k3/8/8/8/8/8/8/3bK3 w - - 0 1", 0, 0}, // a bishop does not attack along a rank
         {"4k3/8/8/8/8/8/8/3rK3 b - - 0 1", rook, 0},
-        {"4k3/8/8/8/8/8/3n4/4K3 w - - 0 1", 0, 0},        // a knight beside the king is no attacker
-        {"4k3/8/8/8/8/8/8/4K1Rr w - - 0 1", 0, 0},        // a rook behind the king's own rook
+        {"4k3/8/8/8/8/8/3n4/4K3 w - - 0 1", 0, 0}, // a knight beside the king is no attacker
+        {"4k3/8/8/8/8/8/8/4K1Rr w - - 0 1", 0, 0}, // a rook behind the king's own rook
         // Several attackers: the first in the order of the test decides the code.
-        {"4r2k/8/8/8/8/8/8/q3K3 w - - 0 1", rook, 0},     // north before west
-        {"4k2Q/8/8/8/8/8/8/K3R3 w - - 0 1", 0, rook},     // south before east
-        {"7k/8/8/8/1b5q/8/8/4K3 w - - 0 1", queen, 0},    // north-east before north-west
-        {"4k3/8/8/7Q/B7/8/8/K7 w - - 0 1", 0, bishop},    // south-west before south-east
-        {"7k/8/8/8/1b6/3n4/8/r3K3 w - - 0 1", rook, 0},   // straight rays before diagonals
-        {"7k/8/8/8/1b6/3n4/8/4K3 w - - 0 1", bishop, 0},  // rays before knights
+        {"4r2k/8/8/8/8/8/8/q3K3 w - - 0 1", rook, 0},    // north before west
+        {"4k2Q/8/8/8/8/8/8/K3R3 w - - 0 1", 0, rook},    // south before east
+        {"7k/8/8/8/1b5q/8/8/4K3 w - - 0 1", queen, 0},   // north-east before north-west
+        {"4k3/8/8/7Q/B7/8/8/K7 w - - 0 1", 0, bishop},   // south-west before south-east
+        {"7k/8/8/8/1b6/3n4/8/r3K3 w - - 0 1", rook, 0},  // straight rays before diagonals
+        {"7k/8/8/8/1b6/3n4/8/4K3 w - - 0 1", bishop, 0}, // rays before knights
         {"1Q2k3/8/5N2/8/8/8/8/4K3 w - - 0 1", 0, queen},
         {"8/8/8/8/8/3n4/3pk3/4K3 w - - 0 1", knight, king}, // knights before the king
         {"8/8/8/8/8/8/3pk3/4K3 w - - 0 1", king, king},     // the king before pawns
@@ -152,14 +152,14 @@ TEST(CastlingSquares, AttackerCodesOnTheBackRanks) {
         {"4k3/8/8/8/8/8/3p4/4K3 w - - 0 1", d1, 0},
         {"2r1k3/8/8/8/8/8/8/4K3 w - - 0 1", c1, rook},
         {"2r1k3/8/8/8/8/8/2P5/4K3 w - - 0 1", c1, 0},
-        {"4k3/8/8/8/8/8/8/r3K3 w - - 0 1", c1, rook},  // west
+        {"4k3/8/8/8/8/8/8/r3K3 w - - 0 1", c1, rook},    // west
         {"4k3/8/8/8/8/8/8/1N1K3q w - - 0 1", f1, queen}, // east
-        {"4k3/8/8/8/8/b7/8/4K3 w - - 0 1", c1, bishop}, // north-west
-        {"4k3/8/7q/8/8/8/8/4K3 w - - 0 1", c1, queen},  // north-east
+        {"4k3/8/8/8/8/b7/8/4K3 w - - 0 1", c1, bishop},  // north-west
+        {"4k3/8/7q/8/8/8/8/4K3 w - - 0 1", c1, queen},   // north-east
         {"4k3/8/8/8/8/1n6/8/4K3 w - - 0 1", c1, knight},
         {"4k3/8/8/8/8/1n6/8/4K3 w - - 0 1", d1, 0},
         {"8/8/8/8/8/8/5k2/K7 w - - 0 1", g1, king},
-        {"4k3/8/8/8/8/8/6p1/4K3 w - - 0 1", g1, 0},     // g2 pawn covers f1 and h1, not g1
+        {"4k3/8/8/8/8/8/6p1/4K3 w - - 0 1", g1, 0},      // g2 pawn covers f1 and h1, not g1
         {"2r1k3/8/8/8/8/8/1p6/4K3 w - - 0 1", c1, rook}, // the ray before the pawn
     };
     for (const Case& c : first_rank) {
@@ -167,14 +167,12 @@ TEST(CastlingSquares, AttackerCodesOnTheBackRanks) {
         EXPECT_EQ(square_attacked_by_black(c.square, bitboard), c.code) << c.fen << " square " << int(c.square);
     }
     const Case eighth_rank[] = {
-        {"4k3/4P3/8/8/8/8/8/K7 w - - 0 1", f8, pawn},   // s - 9
-        {"4k3/6P1/8/8/8/8/8/K7 w - - 0 1", f8, pawn},   // s - 7
-        {"4k3/5P2/8/8/8/8/8/K7 w - - 0 1", f8, 0},
-        {"4k3/8/8/8/1B6/8/8/K7 w - - 0 1", f8, bishop}, // south-west
-        {"4k3/8/8/8/8/8/8/K4R2 w - - 0 1", f8, rook},   // south
-        {"4k3/8/4N3/8/8/8/8/K7 w - - 0 1", f8, knight},
-        {"Q3k3/8/8/8/8/8/8/K7 w - - 0 1", d8, queen},   // west
-        {"4k2R/8/8/8/8/8/8/K7 w - - 0 1", g8, rook},    // east
+        {"4k3/4P3/8/8/8/8/8/K7 w - - 0 1", f8, pawn},                                                   // s - 9
+        {"4k3/6P1/8/8/8/8/8/K7 w - - 0 1", f8, pawn},                                                   // s - 7
+        {"4k3/5P2/8/8/8/8/8/K7 w - - 0 1", f8, 0},      {"4k3/8/8/8/1B6/8/8/K7 w - - 0 1", f8, bishop}, // south-west
+        {"4k3/8/8/8/8/8/8/K4R2 w - - 0 1", f8, rook},                                                   // south
+        {"4k3/8/4N3/8/8/8/8/K7 w - - 0 1", f8, knight}, {"Q3k3/8/8/8/8/8/8/K7 w - - 0 1", d8, queen},   // west
+        {"4k2R/8/8/8/8/8/8/K7 w - - 0 1", g8, rook},                                                    // east
         {"4k3/8/8/8/8/8/8/K4R2 w - - 0 1", g8, 0},
     };
     for (const Case& c : eighth_rank) {

@@ -155,8 +155,7 @@ TEST(MakeMove, EveryKindOfMoveBothColours) {
         make(mover, static_cast<U8>(index), ply);
 
         EXPECT_TRUE(same_entry(bitboard.undo_state[ply], before));
-        EXPECT_EQ(differences(bitboard, expected, false, bitboard.taking_passage_yes != 0),
-                  std::vector<std::string>{});
+        EXPECT_EQ(differences(bitboard, expected, false, bitboard.taking_passage_yes != 0), std::vector<std::string>{});
         if (!bitboard.taking_passage_yes) {
             // Without a capture to offer, the square keeps what it held before.
             EXPECT_EQ(bitboard.taking_passage_x, before.taking_passage_x);

@@ -26,15 +26,22 @@ U64 key_of(const std::string& fen) {
 
 Move_list list;
 
+unsigned promotion_piece(char letter) {
+    switch (letter) {
+    case 'q': return queen;
+    case 'r': return rook;
+    case 'b': return bishop;
+    default: return knight;
+    }
+}
+
 // Makes the move with this text for the side to move and updates the key incrementally.
 void play(const std::string& text, U8 ply) {
     const Colour mover = bitboard.colour_move == white ? white : black;
     if (mover == white) generate_all<white>(list, bitboard);
     else generate_all<black>(list, bitboard);
     // A promotion text names the piece; without one the first matching word is taken.
-    const unsigned promotion = text.size() > 4 ? 10u + (text[4] == 'q' ? queen : text[4] == 'r' ? rook
-                                                                        : text[4] == 'b' ? bishop : knight)
-                                               : 0u;
+    const unsigned promotion = text.size() > 4 ? 10u + promotion_piece(text[4]) : 0u;
     for (unsigned i = 0; i < list.count; ++i) {
         const unsigned type = move_type(list.move[i]);
         if (move_text(list.move[i]) != text.substr(0, 4)) continue;
@@ -136,7 +143,7 @@ TEST(Keys, WhatEachMoveChanges) {
 
 TEST(Keys, IncrementalUpdatesAgreeWithTheFullKeyAfterAGame) {
     // Double steps, en passant, a capturing promotion that takes a right, castling both ways.
-    const std::vector<std::string> game = {"e2e4", "d7d5", "e4e5", "f7f5", "e5f6", "g8h6", "f6g7", "b8c6",
+    const std::vector<std::string> game = {"e2e4",  "d7d5", "e4e5", "f7f5", "e5f6", "g8h6", "f6g7", "b8c6",
                                            "g7h8q", "c8e6", "g1f3", "d8d7", "f1e2", "e8c8", "e1g1"};
     key_of(start_fen);
     for (std::size_t i = 0; i < game.size(); ++i) play(game[i], static_cast<U8>(i));

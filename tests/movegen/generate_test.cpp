@@ -98,12 +98,14 @@ TEST(GenerateOrder, StartPositionBlackPushesDoubleStepFirst) {
 TEST(GenerateOrder, QueenDirectionsAfterTheKing) {
     set_position("k7/8/8/8/8/8/8/3QK3 w - - 0 1");
     const Move_list list = all_of_side_to_move();
+    // clang-format off
     const std::vector<std::string> expected = {
         "e1f1", "e1d2", "e1e2", "e1f2",                         // king, ascending; no castling word
         "d1d2", "d1d3", "d1d4", "d1d5", "d1d6", "d1d7", "d1d8", // north
         "d1a1", "d1b1", "d1c1",                                 // west, still ascending
         "d1e2", "d1f3", "d1g4", "d1h5",                         // north-east
         "d1c2", "d1b3", "d1a4"};                                // north-west
+    // clang-format on
     EXPECT_EQ(texts(list, 0, list.count), expected);
 }
 
@@ -127,12 +129,12 @@ TEST(GenerateOrder, PawnPushes) {
         std::vector<std::string> moves;
     };
     const Case cases[] = {
-        {"4k3/8/8/8/4p3/8/4P3/4K3 w - - 0 1", {"e2e3"}},         // double step blocked on e4
-        {"4k3/8/8/8/8/4p3/4P3/4K3 w - - 0 1", {}},               // blocked on e3: nothing
-        {"8/4P2k/8/8/8/8/8/K7 w - - 0 1", {}},                   // e7e8 is a promotion, not quiet
-        {"4k3/8/8/8/8/4P3/8/4K3 w - - 0 1", {"e3e4"}},           // no double step off rank 2
-        {"4k3/4p3/8/4P3/8/8/8/4K3 b - - 0 1", {"e7e6"}},         // black blocked on e5
-        {"k7/8/8/8/8/8/4p2K/8 b - - 0 1", {}},                   // e2e1 is a promotion
+        {"4k3/8/8/8/4p3/8/4P3/4K3 w - - 0 1", {"e2e3"}}, // double step blocked on e4
+        {"4k3/8/8/8/8/4p3/4P3/4K3 w - - 0 1", {}},       // blocked on e3: nothing
+        {"8/4P2k/8/8/8/8/8/K7 w - - 0 1", {}},           // e7e8 is a promotion, not quiet
+        {"4k3/8/8/8/8/4P3/8/4K3 w - - 0 1", {"e3e4"}},   // no double step off rank 2
+        {"4k3/4p3/8/4P3/8/8/8/4K3 b - - 0 1", {"e7e6"}}, // black blocked on e5
+        {"k7/8/8/8/8/8/4p2K/8 b - - 0 1", {}},           // e2e1 is a promotion
     };
     for (const Case& c : cases) {
         set_position(c.fen);
@@ -195,8 +197,7 @@ TEST(GenerateCaptures, EnPassant) {
         {"4k3/8/8/8/3pP3/8/8/4K3 b - e3 0 1", {{make_move_word(pawn, en_passant_move, 27, 20, pawn), 5}}},
         {"4k3/8/8/8/2Pp4/8/8/4K3 b - c3 0 1", {{make_move_word(pawn, en_passant_move, 27, 18, pawn), 5}}},
         // The en passant capture follows the pawn's ordinary capture.
-        {"4k3/8/5n2/3pP3/8/8/8/4K3 w - d6 0 1",
-         {{make_move_word(knight, capture_move, 36, 45, pawn), 19}, {e5d6, 5}}},
+        {"4k3/8/5n2/3pP3/8/8/8/4K3 w - d6 0 1", {{make_move_word(knight, capture_move, 36, 45, pawn), 19}, {e5d6, 5}}},
         {"4k3/8/8/P6p/8/8/8/4K3 w - h6 0 1", {}},
         // Squares one step along the rank would wrap round the board edge.
         {"4k3/8/8/P7/8/8/8/4K3 w - h5 0 1", {}},
@@ -220,12 +221,14 @@ TEST(GenerateCaptures, SortValuesByVictimThenCheaperAttacker) {
     const Case cases[] = {
         // Pawn d4 and knight c4 both take the rook on e5: the pawn's capture comes first.
         {"7k/8/8/4r3/2NP4/8/8/K7 w - - 0 1",
-         {{make_move_word(rook, capture_move, 27, 36, pawn), 39}, {make_move_word(rook, capture_move, 26, 36, knight), 38}}},
+         {{make_move_word(rook, capture_move, 27, 36, pawn), 39},
+          {make_move_word(rook, capture_move, 26, 36, knight), 38}}},
         // A king left in check is a target like any other piece.
         {"4k3/8/8/8/8/8/8/K3R3 w - - 0 1", {{make_move_word(king, capture_move, e1, e8, rook), 56}}},
         // Queen takes queen, then king takes queen, in piece order.
         {"7k/8/8/8/8/8/1q6/KQ6 w - - 0 1",
-         {{make_move_word(queen, capture_move, b1, 9, queen), 45}, {make_move_word(queen, capture_move, a1, 9, king), 44}}},
+         {{make_move_word(queen, capture_move, b1, 9, queen), 45},
+          {make_move_word(queen, capture_move, a1, 9, king), 44}}},
         // Bishop directions north-east, north-west, south-west, south-east, then the rook; each
         // direction takes only its nearest piece.
         {"k7/6p1/5p2/p1p5/3B4/p3n3/1p6/R6K w - - 0 1",
@@ -283,22 +286,22 @@ TEST(GenerateCastling, Conditions) {
         {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", true, true},
         {"r3k2r/8/8/8/8/8/8/R3K2R w Kkq - 0 1", false, true},
         {"r3k2r/8/8/8/8/8/8/R3K2R w Qkq - 0 1", true, false},
-        {"r3k2r/8/8/8/8/8/8/RN2K1NR w KQkq - 0 1", false, false},   // b1 and g1 occupied
-        {"r3k2r/8/b7/8/8/8/8/R3K2R w KQkq - 0 1", true, false},     // bishop a6 covers f1
-        {"b3k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", true, true},          // bishop a8 covers only h1
-        {"1r2k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", true, true},         // rook b8 covers only b1
-        {"2r1k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", false, true},        // rook c8 covers c1
-        {"4k3/8/8/8/8/8/3p4/R3K2R w KQ - 0 1", false, false},       // pawn d2 covers c1 and e1
-        {"4k3/8/8/8/8/8/5p2/R3K2R w KQ - 0 1", false, false},       // pawn f2 covers e1 and g1
-        {"4k3/8/8/8/8/4n3/8/R3K2R w KQ - 0 1", false, false},       // knight e3 covers d1 and f1
-        {"4k3/8/8/8/8/8/8/R3K1qR w KQ - 0 1", false, false},        // queen g1 in the way, checking along the rank
-        {"4r1k1/8/8/8/8/8/8/R3K2R w KQ - 0 1", false, false},       // in check
+        {"r3k2r/8/8/8/8/8/8/RN2K1NR w KQkq - 0 1", false, false}, // b1 and g1 occupied
+        {"r3k2r/8/b7/8/8/8/8/R3K2R w KQkq - 0 1", true, false},   // bishop a6 covers f1
+        {"b3k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", true, true},        // bishop a8 covers only h1
+        {"1r2k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", true, true},       // rook b8 covers only b1
+        {"2r1k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", false, true},      // rook c8 covers c1
+        {"4k3/8/8/8/8/8/3p4/R3K2R w KQ - 0 1", false, false},     // pawn d2 covers c1 and e1
+        {"4k3/8/8/8/8/8/5p2/R3K2R w KQ - 0 1", false, false},     // pawn f2 covers e1 and g1
+        {"4k3/8/8/8/8/4n3/8/R3K2R w KQ - 0 1", false, false},     // knight e3 covers d1 and f1
+        {"4k3/8/8/8/8/8/8/R3K1qR w KQ - 0 1", false, false},      // queen g1 in the way, checking along the rank
+        {"4r1k1/8/8/8/8/8/8/R3K2R w KQ - 0 1", false, false},     // in check
         {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", true, true},
-        {"r3k2r/8/8/8/8/8/8/1R2K2R b KQkq - 0 1", true, true},      // rook b1 covers only b8
-        {"r3k2r/8/8/8/8/8/8/2R1K2R b KQkq - 0 1", false, true},     // rook c1 covers c8
-        {"r3k2r/5P2/8/8/8/8/8/R3K2R b KQkq - 0 1", false, false},   // pawn f7 covers e8 and g8
-        {"r3k2r/8/8/8/8/8/8/R3K1R1 b KQkq - 0 1", true, false},     // rook g1 covers g8
-        {"r3k2r/8/8/8/8/8/8/4R2K b kq - 0 1", false, false},        // in check
+        {"r3k2r/8/8/8/8/8/8/1R2K2R b KQkq - 0 1", true, true},    // rook b1 covers only b8
+        {"r3k2r/8/8/8/8/8/8/2R1K2R b KQkq - 0 1", false, true},   // rook c1 covers c8
+        {"r3k2r/5P2/8/8/8/8/8/R3K2R b KQkq - 0 1", false, false}, // pawn f7 covers e8 and g8
+        {"r3k2r/8/8/8/8/8/8/R3K1R1 b KQkq - 0 1", true, false},   // rook g1 covers g8
+        {"r3k2r/8/8/8/8/8/8/4R2K b kq - 0 1", false, false},      // in check
     };
     for (const Case& c : cases) {
         set_position(c.fen);

@@ -28,8 +28,9 @@ std::string flip_fen(const std::string& fen) {
         fields.push_back(fen.substr(start, end - start));
     }
     auto swap_case = [](std::string s) {
-        for (char& c : s) c = std::isupper(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c))
-                                                                          : static_cast<char>(std::toupper(c));
+        for (char& c : s)
+            c = std::isupper(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c))
+                                                            : static_cast<char>(std::toupper(c));
         return s;
     };
     std::vector<std::string> ranks;
@@ -52,8 +53,8 @@ constexpr Move mirrored(Move m) {
 
 struct Generation {
     unsigned capture_count, count;
-    std::vector<std::pair<Move, int>> captures; // word and sort value, sorted
-    std::vector<std::pair<Move, int>> quiets;   // word and sort value (castling only), sorted
+    std::vector<std::pair<Move, int>> captures;         // word and sort value, sorted
+    std::vector<std::pair<Move, int>> quiets;           // word and sort value (castling only), sorted
     std::vector<unsigned> capture_pieces, quiet_pieces; // moving piece in generation order
 };
 
@@ -83,7 +84,8 @@ unsigned long long perft(int depth, U8 ply) {
     unsigned long long leaves = 0;
     for (unsigned i = 0; i < list.count; ++i) {
         make_move<C>(bitboard, static_cast<U8>(i), ply, list.move);
-        if (!king_in_check<C>(bitboard)) leaves += depth == 1 ? 1 : perft<opponent<C>>(depth - 1, static_cast<U8>(ply + 1));
+        if (!king_in_check<C>(bitboard))
+            leaves += depth == 1 ? 1 : perft<opponent<C>>(depth - 1, static_cast<U8>(ply + 1));
         unmake_move<C>(bitboard, static_cast<U8>(i), ply, list.move);
     }
     return leaves;
