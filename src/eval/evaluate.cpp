@@ -1,8 +1,6 @@
 // King placement and shelter, pawn placement and structure, rook file reach, minor piece squares.
 #include "eval/evaluate.h"
 
-#include <bit>
-
 #include "board/attacks.h"
 #include "board/bitboard.h"
 #include "eval/eval_tables.h"
@@ -19,13 +17,36 @@ constexpr int shield_gap = 20;
 constexpr int open_file_bonus = 10;
 constexpr int doubled_pawn_penalty = 10;
 
-// Squares of the file reached from s, up to and including the nearest piece each way.
-inline U64 file_reach(unsigned s, U64 occupied) {
-    U64 reach = ray_north[s];
-    if (const U64 up = ray_north[s] & occupied) reach ^= ray_north[bit_scan_forward(up)];
-    U64 down = ray_south[s];
-    if (const U64 below = ray_south[s] & occupied) down ^= ray_south[bit_scan_reverse(below)];
-    return reach | down;
+// Squares of the file reached from s, up to and including the nearest piece each way, less
+// those holding own pieces: counted from rank distances, as only the two blockers can be own.
+inline int file_reach_count(unsigned s, U64 occupied, U64 own) {
+    constexpr int top_rank = 7;
+    const int rank = static_cast<int>(s >> 3);
+    int count = top_rank - rank;
+    if (const U64 up = ray_north[s] & occupied) {
+        const unsigned n = bit_scan_forward(up);
+        count = static_cast<int>(n >> 3) - rank - ((own & square_bit[n]) != 0);
+    }
+    int below = rank;
+    if (const U64 down = ray_south[s] & occupied) {
+        const unsigned d = bit_scan_reverse(down);
+        below = rank - static_cast<int>(d >> 3) - ((own & square_bit[d]) != 0);
+    }
+    return count + below;
+}
+
+// Number of files holding two or more of the pawns: a file seen on an earlier rank is doubled.
+inline int doubled_files(U64 pawns) {
+    constexpr unsigned rank_mask = 0xff;
+    unsigned seen = 0, doubled = 0;
+    for (unsigned shift = 0; shift < 64; shift += 8) {
+        const unsigned row = static_cast<unsigned>(pawns >> shift) & rank_mask;
+        doubled |= seen & row;
+        seen |= row;
+    }
+    doubled = doubled - ((doubled >> 1) & 0x55); // bit count of one byte, two bits at a time
+    doubled = (doubled & 0x33) + ((doubled >> 2) & 0x33);
+    return static_cast<int>((doubled + (doubled >> 4)) & 0x0f);
 }
 
 // Open-file, neighbour and passed terms of one pawn, from its own side's view.
@@ -126,18 +147,14 @@ int evaluate() {
         score -= black_pawn_square[s] + pawn_file_terms<black>(s, white_pawns);
     }
 
-    constexpr U64 a_file = 0x0101010101010101ull;
-    for (unsigned file = 0; file < 8; ++file) {
-        if (std::popcount(white_pawns & (a_file << file)) >= 2) score -= doubled_pawn_penalty;
-        if (std::popcount(black_pawns & (a_file << file)) >= 2) score += doubled_pawn_penalty;
-    }
+    score += doubled_pawn_penalty * (doubled_files(black_pawns) - doubled_files(white_pawns));
 
     for (U64 set = b.white_piece[rook]; set; set &= set - 1)
-        score += std::popcount(file_reach(bit_scan_forward(set), b.all_piece) & ~b.all_white_piece);
+        score += file_reach_count(bit_scan_forward(set), b.all_piece, b.all_white_piece);
     for (U64 set = b.white_piece[bishop]; set; set &= set - 1) score += white_bishop_square[bit_scan_forward(set)];
     for (U64 set = b.white_piece[knight]; set; set &= set - 1) score += white_knight_square[bit_scan_forward(set)];
     for (U64 set = b.black_piece[rook]; set; set &= set - 1)
-        score -= std::popcount(file_reach(bit_scan_forward(set), b.all_piece) & ~b.all_black_piece);
+        score -= file_reach_count(bit_scan_forward(set), b.all_piece, b.all_black_piece);
     for (U64 set = b.black_piece[bishop]; set; set &= set - 1) score -= black_bishop_square[bit_scan_forward(set)];
     for (U64 set = b.black_piece[knight]; set; set &= set - 1) score -= black_knight_square[bit_scan_forward(set)];
     return score;
