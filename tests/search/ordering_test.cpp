@@ -76,6 +76,8 @@ TEST(SortCaptures, ExchangeSortOrdersTheCaptureBlockOnly) {
     const Case cases[] = {
         // Two entries of value 2 end up in reverse order: the sort is not stable.
         {"a2 b1 c2 d3 |", "d3 c2 a2 b1"},
+        // Equal values are never exchanged with each other directly.
+        {"a2 b2 c2 |", "a2 b2 c2"},
         // Quiet moves behind the block keep their places whatever their values.
         {"a1 b5 | c9 d7", "b5 a1 c9 d7"},
         {"| a1 b9", "a1 b9"},

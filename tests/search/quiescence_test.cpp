@@ -127,6 +127,27 @@ TEST(Quiescence, StandPatBeyondTheWindowReturnsAtOnce) {
     }
 }
 
+TEST(Quiescence, CutOffByACaptureReturnsTheCaptureScoreItself) {
+    struct Case {
+        const std::string& fen;
+        const char* after; // the position after the winning capture
+    };
+    const Case cases[] = {
+        {white_wins_queen, "4k3/8/8/3R4/8/8/8/4K3 b - - 0 1"},
+        {black_wins_queen, "4k3/8/8/8/3r4/8/8/4K3 w - - 0 1"},
+    };
+    for (const Case& c : cases) {
+        const int after = stand_pat_of(c.after);
+        const int v = stand_pat_of(c.fen);
+        // The bound lies 100 short of the capture's value: near enough that the child prunes
+        // nothing, and the node must answer with the child's score rather than the bound.
+        const bool white_node = bitboard.colour_move == white;
+        ASSERT_GT(std::abs(after - v), 200) << c.fen;
+        const int result = white_node ? search(v - 50, after - 100) : search(after + 100, v + 50);
+        EXPECT_EQ(result, after) << c.fen;
+    }
+}
+
 // Far from the bound, captures of pawns, then minor pieces, then rooks are not generated; the
 // gap is measured from the stand-pat value V to alpha (white) or from beta to V (black).
 TEST(Quiescence, TargetPruningHidesOnlyTheCheapTargetsBeyondEachMargin) {
@@ -146,8 +167,10 @@ TEST(Quiescence, TargetPruningHidesOnlyTheCheapTargetsBeyondEachMargin) {
         {"k6r/8/8/8/8/8/8/1K5R w - - 0 1", "k6R/8/8/8/8/8/8/1K6 b - - 0 1", 700},
         {"k6r/8/8/8/8/8/8/1K5R w - - 0 1", nullptr, 701},
         {"k6q/8/8/8/8/8/8/1K5R w - - 0 1", "k6R/8/8/8/8/8/8/1K6 b - - 0 1", 5000},
-        // Promotions onto an empty square do not depend on the target set.
+        // Promotions onto an empty square and en passant captures do not depend on the target set.
         {"k7/4P3/8/8/8/8/8/K7 w - - 0 1", "k3Q3/8/8/8/8/8/8/K7 b - - 0 1", 701},
+        {"k7/8/8/3pP3/8/8/8/K7 w - d6 0 1", "k7/8/3P4/8/8/8/8/K7 b - - 0 1", 701},
+        {"k7/8/8/8/3pP3/8/8/K7 b - e3 0 1", "k7/8/8/8/8/4p3/8/K7 w - - 0 1", 701},
         // A hidden pawn still blocks the rook's file: the queen behind it is not reached.
         {"q6k/8/8/8/p7/8/8/R6K w - - 0 1", nullptr, 161},
         {"1k5r/8/8/8/8/8/7P/K7 b - - 0 1", "1k6/8/8/8/8/8/7r/K7 w - - 0 1", 160},
