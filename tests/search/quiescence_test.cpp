@@ -21,6 +21,7 @@ using vorun_test::set_position;
 namespace {
 
 constexpr int adjustment = 160;
+constexpr int pawn_margin = 160; // the smallest gap below which nothing is hidden
 
 int stand_pat() { return bitboard.value_white_material - bitboard.value_black_material + evaluate(); }
 
@@ -184,7 +185,7 @@ TEST(Quiescence, TargetPruningHidesOnlyTheCheapTargetsBeyondEachMargin) {
         const int v = stand_pat_of(c.fen);
         const bool white_node = bitboard.colour_move == white;
         const int sign = white_node ? 1 : -1;
-        const int start = c.gap > 160 ? v + sign * adjustment : v; // best before any capture
+        const int start = c.gap > pawn_margin ? v + sign * adjustment : v; // best before any capture
         int expected = start;
         if (c.after) {
             const int after = stand_pat_of(c.after);
