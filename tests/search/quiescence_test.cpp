@@ -21,7 +21,7 @@ using vorun_test::set_position;
 namespace {
 
 constexpr int adjustment = 160;
-constexpr int pawn_margin = 160; // the smallest gap below which nothing is hidden
+constexpr int pawn_margin = 160; // a gap up to this hides nothing
 
 int stand_pat() { return bitboard.value_white_material - bitboard.value_black_material + evaluate(); }
 
