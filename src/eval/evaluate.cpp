@@ -1,6 +1,8 @@
 // King placement and shelter, pawn placement and structure, rook file reach, minor piece squares.
 #include "eval/evaluate.h"
 
+#include <array>
+
 #include "board/attacks.h"
 #include "board/bitboard.h"
 #include "eval/eval_tables.h"
@@ -35,18 +37,22 @@ inline int file_reach_count(unsigned s, U64 occupied, U64 own) {
     return count + below;
 }
 
-// Number of files holding two or more of the pawns: a file seen on an earlier rank is doubled.
+// Bits set in each byte value.
+constexpr std::array<U8, 256> byte_bit_count = [] {
+    std::array<U8, 256> t{};
+    for (unsigned v = 1; v < 256; ++v) t[v] = static_cast<U8>(t[v >> 1] + (v & 1));
+    return t;
+}();
+
+// Number of files holding two or more of the pawns. The eight ranks are folded onto one byte
+// in halves; a file that meets itself in a fold, or was already doubled, is doubled.
 inline int doubled_files(U64 pawns) {
-    constexpr unsigned rank_mask = 0xff;
-    unsigned seen = 0, doubled = 0;
-    for (unsigned shift = 0; shift < 64; shift += 8) {
-        const unsigned row = static_cast<unsigned>(pawns >> shift) & rank_mask;
-        doubled |= seen & row;
-        seen |= row;
-    }
-    doubled = doubled - ((doubled >> 1) & 0x55); // bit count of one byte, two bits at a time
-    doubled = (doubled & 0x33) + ((doubled >> 2) & 0x33);
-    return static_cast<int>((doubled + (doubled >> 4)) & 0x0f);
+    U32 once = static_cast<U32>(pawns) | static_cast<U32>(pawns >> 32);
+    U32 twice = static_cast<U32>(pawns) & static_cast<U32>(pawns >> 32);
+    twice |= (twice >> 16) | (once & (once >> 16));
+    once |= once >> 16;
+    twice |= (twice >> 8) | (once & (once >> 8));
+    return byte_bit_count[twice & 0xff];
 }
 
 // Open-file, neighbour and passed terms of one pawn, from its own side's view.
