@@ -412,7 +412,9 @@ TEST(PositionSetup, EnPassantSquareMustFitTheBoard) {
         EXPECT_EQ(bitboard.taking_passage_yes, c.kept);
         EXPECT_EQ(bitboard.taking_passage_x, c.kept ? 3 : 0);
         EXPECT_EQ(bitboard.taking_passage_y, c.kept ? (bitboard.colour_move == white ? 5 : 2) : 0);
-        if (!c.kept) EXPECT_EQ(bitboard.hash_key, key_without);
+        if (!c.kept) {
+            EXPECT_EQ(bitboard.hash_key, key_without);
+        }
     }
     // Without the pawn beyond, e5d6 is no move at all, and the record stays whole.
     EXPECT_EQ(set_up("position fen 4k3/8/8/4P3/8/8/8/4K3 w - d6 0 1 moves e5d6"), moves_error);
