@@ -56,7 +56,8 @@ TEST(PositionLine, PromotionLetterDecidesWhatBlackMayAnswer) {
     };
     for (const Case c : {Case{"q", 3}, Case{"r", 5}, Case{"b", 6}, Case{"n", 7}, Case{"", 3}}) {
         SCOPED_TRACE(c.letter);
-        const std::string out = search(std::string("position fen 8/3P4/4k3/8/8/8/8/4K3 w - - 0 1 moves d7d8") + c.letter);
+        const std::string out =
+            search(std::string("position fen 8/3P4/4k3/8/8/8/8/4K3 w - - 0 1 moves d7d8") + c.letter);
         EXPECT_EQ(out.find("WARNING"), std::string::npos) << out;
         EXPECT_EQ(occurrences(out, "info currmove e6"), c.replies) << out;
         EXPECT_EQ(occurrences(out, "info currmove "), c.replies) << out;

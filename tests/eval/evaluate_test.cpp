@@ -51,7 +51,8 @@ TEST(Evaluate, WorkedPositions) {
         {"4k3/2p5/2p5/2p5/8/8/2P5/4K3 w - - 0 1", -15, "the same for black"},
         {"4k3/8/8/8/8/8/P7/R3K3 w - - 0 1", 20, "rook behind its own pawn reaches 0; a2 +20"},
         {"n3k3/8/8/8/8/8/8/R3K3 w - - 0 1", 7, "rook a1 reaches up to the black knight on a8"},
-        {"4k3/8/3N4/8/3R4/8/3n4/4K3 w - - 0 1", 4, "rook d4: d5, d3, d2 (own d6 removed), rank not counted; knights 13 - 12"},
+        {"4k3/8/3N4/8/3R4/8/3n4/4K3 w - - 0 1", 4,
+         "rook d4: d5, d3, d2 (own d6 removed), rank not counted; knights 13 - 12"},
         {"4k3/8/8/8/3r4/8/8/4K3 w - - 0 1", -7, "black rook on an empty file"},
         {"qq2k3/8/8/8/5P2/8/8/8 w - - 0 1", 62, "no white king: the queen-side table, f4 2, passed +60"},
         {"8/8/8/5p2/8/8/8/QQ2K3 w - - 0 1", -60, "no black king: the centre table, f5 0, passed -60"},
@@ -90,7 +91,7 @@ std::string flipped_placement(const std::string& placement) {
         if (!out.empty()) out += '/';
         for (char c : *it)
             out += std::isupper(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c))
-                                                                : static_cast<char>(std::toupper(c));
+                                                               : static_cast<char>(std::toupper(c));
     }
     return out;
 }
@@ -125,8 +126,9 @@ TEST(Evaluate, MirroredPositionNegatesTheScoreButForTheBishopTables) {
     ASSERT_GE(placements.size(), 100u) << "test data in " << test_data_dir();
     // Castled kings beside their rooks, short shields, both phases; and the bishop squares.
     const char* const extra[] = {
-        "rk6/pp3q2/8/8/8/2B5/5PPP/4QK1R", "1k1r3r/ppp2q2/8/8/2b5/8/PPP1Q1PP/2KR3R", "6k1/5ppp/8/8/8/8/PP6/K7",
-        "4k3/8/7B/8/8/8/8/4K3",           "4k3/8/8/8/7b/7b/7b/4K3",                 "4k3/8/7B/7B/8/7b/8/4K3",
+        "rk6/pp3q2/8/8/8/2B5/5PPP/4QK1R", "1k1r3r/ppp2q2/8/8/2b5/8/PPP1Q1PP/2KR3R",
+        "6k1/5ppp/8/8/8/8/PP6/K7",        "4k3/8/7B/8/8/8/8/4K3",
+        "4k3/8/8/8/7b/7b/7b/4K3",         "4k3/8/7B/7B/8/7b/8/4K3",
     };
     placements.insert(placements.end(), std::begin(extra), std::end(extra));
     int exceptions_seen = 0;

@@ -156,7 +156,8 @@ TEST(PositionSetup, UnmatchedTextWarnsAndRecordsTheUnchangedPosition) {
         int warnings;
     };
     // Impossible moves, coordinates off the board, a black move with white to move.
-    const Case cases[] = {{"e2e5", 1}, {"i2i4", 1}, {"e0e4", 1}, {"e2e9", 1}, {"E2E4", 1}, {"e7e5", 1}, {"e2e5 e7e5", 2}};
+    const Case cases[] = {{"e2e5", 1}, {"i2i4", 1}, {"e0e4", 1},     {"e2e9", 1},
+                          {"E2E4", 1}, {"e7e5", 1}, {"e2e5 e7e5", 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.texts);
         EXPECT_EQ(set_up(std::string("position startpos moves ") + c.texts), repeated(moves_error, c.warnings));
@@ -182,8 +183,8 @@ TEST(PositionSetup, PromotionLetterPicksThePiece) {
         int piece; // what stands on the target afterwards; no_piece when the text is unmatched
     };
     const Case cases[] = {
-        {"a7a8q", "a8", queen}, {"a7a8r", "a8", rook},   {"a7a8b", "a8", bishop}, {"a7a8n", "a8", knight},
-        {"a7a8", "a8", queen},  {"a7b8n", "b8", knight}, {"a7b8r", "b8", rook},   {"a7b8", "b8", queen},
+        {"a7a8q", "a8", queen},    {"a7a8r", "a8", rook},     {"a7a8b", "a8", bishop},   {"a7a8n", "a8", knight},
+        {"a7a8", "a8", queen},     {"a7b8n", "b8", knight},   {"a7b8r", "b8", rook},     {"a7b8", "b8", queen},
         {"a7a8Q", "a8", no_piece}, {"a7a8k", "a8", no_piece}, {"a7a8p", "a8", no_piece},
     };
     for (const Case& c : cases) {
@@ -393,6 +394,7 @@ TEST(PositionSetup, EnPassantSquareMustFitTheBoard) {
         const char* square;
         int kept;
     };
+    // clang-format off
     const Case cases[] = {
         {"4k3/8/8/3pP3/8/8/8/4K3 w", "d6", 1},
         {"4k3/8/8/8/3Pp3/8/8/4K3 b", "d3", 1},
@@ -404,6 +406,7 @@ TEST(PositionSetup, EnPassantSquareMustFitTheBoard) {
         {"4k3/8/8/8/3Pp3/8/8/4K3 b", "z9", 0},  // not a square
         {"4k3/8/8/8/3Pp3/8/8/4K3 b", "d", 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const std::string fen = std::string(c.board) + " - " + c.square + " 0 1";
         SCOPED_TRACE(fen);
