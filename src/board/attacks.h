@@ -19,37 +19,50 @@ inline int nearest_blocker(const std::array<U64, 64>& ray, unsigned square, U64 
     return static_cast<int>(S == Scan::forward ? bit_scan_forward(blockers) : bit_scan_reverse(blockers));
 }
 
+// Squares on the four straight rays of each square, and on the four diagonal ones.
+inline constexpr std::array<U64, 64> straight_lines = [] {
+    std::array<U64, 64> t{};
+    for (int s = 0; s < 64; ++s) t[s] = ray_north[s] | ray_west[s] | ray_south[s] | ray_east[s];
+    return t;
+}();
+inline constexpr std::array<U64, 64> diagonal_lines = [] {
+    std::array<U64, 64> t{};
+    for (int s = 0; s < 64; ++s) t[s] = ray_north_east[s] | ray_north_west[s] | ray_south_west[s] | ray_south_east[s];
+    return t;
+}();
+
+// The type of the nearest piece on a ray when it is one of the candidate sliders, else 0. A ray
+// holding no candidate is not scanned at all.
+template <Scan S>
+inline U8 slider_on_ray(const std::array<U64, 64>& ray, unsigned square, U64 candidates, U64 occupied,
+                        const U8* names) {
+    if (!(ray[square] & candidates)) return 0;
+    const unsigned nearest = static_cast<unsigned>(nearest_blocker<S>(ray, square, occupied));
+    return (candidates & square_bit[nearest]) ? names[nearest] : 0;
+}
+
 // Is `square` attacked by colour A? Rays north, west, south, east, then the diagonals,
 // then knights, king and pawns; the first attacker found decides the answer.
 template <Colour A>
 inline U8 attacker_of(unsigned square, const Bitboard& b) {
-    const U64 enemy = occupancy_of<A>(b);
+    const U64* pieces = pieces_of<A>(b);
     const U8* names = names_of<A>(b);
     const U64 occupied = b.all_piece;
 
-    auto straight = [&](int blocker) -> U8 {
-        if (blocker < 0 || !(square_bit[blocker] & enemy)) return 0;
-        const U8 t = names[blocker];
-        return (t == rook || t == queen) ? t : 0;
-    };
-    auto diagonal = [&](int blocker) -> U8 {
-        if (blocker < 0 || !(square_bit[blocker] & enemy)) return 0;
-        const U8 t = names[blocker];
-        return (t == bishop || t == queen) ? t : 0;
-    };
-    if (U8 t = straight(nearest_blocker<Scan::forward>(ray_north, square, occupied))) return t;
-    if (U8 t = straight(nearest_blocker<Scan::reverse>(ray_west, square, occupied))) return t;
-    if (U8 t = straight(nearest_blocker<Scan::reverse>(ray_south, square, occupied))) return t;
-    if (U8 t = straight(nearest_blocker<Scan::forward>(ray_east, square, occupied))) return t;
-    if (U8 t = diagonal(nearest_blocker<Scan::forward>(ray_north_east, square, occupied))) return t;
-    if (U8 t = diagonal(nearest_blocker<Scan::forward>(ray_north_west, square, occupied))) return t;
-    if (U8 t = diagonal(nearest_blocker<Scan::reverse>(ray_south_west, square, occupied))) return t;
-    if (U8 t = diagonal(nearest_blocker<Scan::reverse>(ray_south_east, square, occupied))) return t;
-
-    for (U64 set = knight_attacks[square] & enemy; set; set &= set - 1)
-        if (names[bit_scan_forward(set)] == knight) return knight;
-    for (U64 set = king_attacks[square] & enemy; set; set &= set - 1)
-        if (names[bit_scan_forward(set)] == king) return king;
+    if (const U64 straight = pieces[rook] | pieces[queen]; straight & straight_lines[square]) {
+        if (U8 t = slider_on_ray<Scan::forward>(ray_north, square, straight, occupied, names)) return t;
+        if (U8 t = slider_on_ray<Scan::reverse>(ray_west, square, straight, occupied, names)) return t;
+        if (U8 t = slider_on_ray<Scan::reverse>(ray_south, square, straight, occupied, names)) return t;
+        if (U8 t = slider_on_ray<Scan::forward>(ray_east, square, straight, occupied, names)) return t;
+    }
+    if (const U64 diagonal = pieces[bishop] | pieces[queen]; diagonal & diagonal_lines[square]) {
+        if (U8 t = slider_on_ray<Scan::forward>(ray_north_east, square, diagonal, occupied, names)) return t;
+        if (U8 t = slider_on_ray<Scan::forward>(ray_north_west, square, diagonal, occupied, names)) return t;
+        if (U8 t = slider_on_ray<Scan::reverse>(ray_south_west, square, diagonal, occupied, names)) return t;
+        if (U8 t = slider_on_ray<Scan::reverse>(ray_south_east, square, diagonal, occupied, names)) return t;
+    }
+    if (knight_attacks[square] & pieces[knight]) return knight;
+    if (king_attacks[square] & pieces[king]) return king;
 
     const unsigned file = square & 7;
     if constexpr (A == black) {
