@@ -59,12 +59,15 @@ TEST(KingInCheck, AttackerCodeOfTheFirstAttackerFound) {
         {"4k3/8/8/8/8/8/3n4/4K3 w - - 0 1", 0, 0}, // a knight beside the king is no attacker
         {"4k3/8/8/8/8/8/8/4K1Rr w - - 0 1", 0, 0}, // a rook behind the king's own rook
         // Several attackers: the first in the order of the test decides the code.
-        {"4r2k/8/8/8/8/8/8/q3K3 w - - 0 1", rook, 0},    // north before west
-        {"4k2Q/8/8/8/8/8/8/K3R3 w - - 0 1", 0, rook},    // south before east
-        {"7k/8/8/8/1b5q/8/8/4K3 w - - 0 1", queen, 0},   // north-east before north-west
-        {"4k3/8/8/7Q/B7/8/8/K7 w - - 0 1", 0, bishop},   // south-west before south-east
-        {"7k/8/8/8/1b6/3n4/8/r3K3 w - - 0 1", rook, 0},  // straight rays before diagonals
-        {"7k/8/8/8/1b6/3n4/8/4K3 w - - 0 1", bishop, 0}, // rays before knights
+        {"4r2k/8/8/8/8/8/8/q3K3 w - - 0 1", rook, 0},  // north before west
+        {"4k2Q/8/8/8/8/8/8/K3R3 w - - 0 1", 0, rook},  // south before east
+        {"4k3/8/8/8/r3K3/8/8/4q3 w - - 0 1", rook, 0}, // west before south
+        {"4k3/8/8/8/7b/8/8/4K2q w - - 0 1", queen, 0},    // east before north-east
+        {"4k3/1b6/8/8/4K3/8/8/1q6 w - - 0 1", bishop, 0}, // north-west before south-west
+        {"7k/8/8/8/1b5q/8/8/4K3 w - - 0 1", queen, 0},    // north-east before north-west
+        {"4k3/8/8/7Q/B7/8/8/K7 w - - 0 1", 0, bishop},    // south-west before south-east
+        {"7k/8/8/8/1b6/3n4/8/r3K3 w - - 0 1", rook, 0},   // straight rays before diagonals
+        {"7k/8/8/8/1b6/3n4/8/4K3 w - - 0 1", bishop, 0},  // rays before knights
         {"1Q2k3/8/5N2/8/8/8/8/4K3 w - - 0 1", 0, queen},
         {"8/8/8/8/8/3n4/3pk3/4K3 w - - 0 1", knight, king}, // knights before the king
         {"8/8/8/8/8/8/3pk3/4K3 w - - 0 1", king, king},     // the king before pawns

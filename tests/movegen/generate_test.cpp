@@ -199,17 +199,73 @@ TEST(GenerateCaptures, EnPassant) {
         // The en passant capture follows the pawn's ordinary capture.
         {"4k3/8/5n2/3pP3/8/8/8/4K3 w - d6 0 1", {{make_move_word(knight, capture_move, 36, 45, pawn), 19}, {e5d6, 5}}},
         {"4k3/8/8/P6p/8/8/8/4K3 w - h6 0 1", {}},
-        // Squares one step along the rank would wrap round the board edge.
-        {"4k3/8/8/P7/8/8/8/4K3 w - h5 0 1", {}},
-        {"4k3/8/8/7P/8/8/8/4K3 w - a7 0 1", {}},
-        {"4k3/8/8/8/p7/8/8/4K3 b - h2 0 1", {}},
-        {"4k3/8/8/8/7p/8/8/4K3 b - a4 0 1", {}},
-        {"4k3/8/8/3pP3/8/8/8/4K3 w - - 0 1", {}}, // no right, no capture
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - - 0 1", {}},
     };
     for (const Case& c : cases) {
         set_position(c.fen);
         const Move_list list = captures_of_side_to_move();
         EXPECT_EQ(entries(list, 0, list.count), c.section) << c.fen;
+    }
+}
+
+TEST(GenerateCaptures, EnPassantNeverWrapsRoundTheBoardEdge) {
+    // Setup refuses such en passant squares, so the fields are written by hand: each target
+    // lies one step of 7 or 9 away, but on the far side of the board.
+    struct Case {
+        const char* fen;
+        U8 yes, x, y;
+        std::vector<Entry> section;
+    };
+    const Case cases[] = {
+        {"4k3/8/8/P7/8/8/8/4K3 w - - 0 1", 1, 7, 4, {}}, // a5, target h5 = a5 + 7
+        {"4k3/8/8/7P/8/8/8/4K3 w - - 0 1", 1, 0, 6, {}}, // h5, target a7 = h5 + 9
+        {"4k3/8/8/8/p7/8/8/4K3 b - - 0 1", 1, 7, 1, {}}, // a4, target h2 = a4 - 9
+        {"4k3/8/8/8/7p/8/8/4K3 b - - 0 1", 1, 0, 3, {}}, // h4, target a4 = h4 - 7
+        // Only the value 1 offers the capture.
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - - 0 1", 2, 3, 5, {}},
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - - 0 1", 1, 3, 5, {{make_move_word(pawn, en_passant_move, 36, 43, pawn), 5}}},
+    };
+    for (const Case& c : cases) {
+        set_position(c.fen);
+        bitboard.taking_passage_yes = c.yes;
+        bitboard.taking_passage_x = c.x;
+        bitboard.taking_passage_y = c.y;
+        const Move_list list = captures_of_side_to_move();
+        EXPECT_EQ(entries(list, 0, list.count), c.section) << c.fen << " " << int(c.yes);
+    }
+}
+
+TEST(GenerateOrder, SliderDirections) {
+    // Each slider is caged by pieces two squares away in every direction, so each direction
+    // gives exactly one move; with enemy pieces the cage gives one capture per direction.
+    struct Case {
+        const char* fen;
+        Piece slider;
+        bool captures;
+        std::vector<std::string> moves;
+    };
+    const Case cases[] = {
+        {"k7/8/1P1P1P2/8/1P1Q1P2/8/1P1P1P2/7K w - - 0 1",
+         queen,
+         false,
+         {"d4d5", "d4c4", "d4d3", "d4e4", "d4e5", "d4c5", "d4c3", "d4e3"}},
+        {"k7/8/1P1P1P2/8/1P1R1P2/8/1P1P1P2/7K w - - 0 1", rook, false, {"d4d5", "d4c4", "d4d3", "d4e4"}},
+        {"k7/8/1P1P1P2/8/1P1B1P2/8/1P1P1P2/7K w - - 0 1", bishop, false, {"d4e5", "d4c5", "d4c3", "d4e3"}},
+        {"k7/8/1n1n1n2/8/1n1Q1n2/8/1n1n1n2/7K w - - 0 1",
+         queen,
+         true,
+         {"d4d6", "d4b4", "d4d2", "d4f4", "d4f6", "d4b6", "d4b2", "d4f2"}},
+        {"k7/8/1n1n1n2/8/1n1R1n2/8/1n1n1n2/7K w - - 0 1", rook, true, {"d4d6", "d4b4", "d4d2", "d4f4"}},
+        {"k7/8/1n1n1n2/8/1n1B1n2/8/1n1n1n2/7K w - - 0 1", bishop, true, {"d4f6", "d4b6", "d4b2", "d4f2"}},
+    };
+    for (const Case& c : cases) {
+        set_position(c.fen);
+        const Move_list list = all_of_side_to_move();
+        std::vector<std::string> moves;
+        for (unsigned i = 0; i < list.count; ++i)
+            if (piece(list.move[i]) == c.slider && (i < list.capture_count) == c.captures)
+                moves.push_back(move_text(list.move[i]));
+        EXPECT_EQ(moves, c.moves) << c.fen;
     }
 }
 
