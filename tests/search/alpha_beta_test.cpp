@@ -1,8 +1,9 @@
 // Alpha-beta nodes: mate and stalemate by ply, repetitions before the table, the horizon and
-// the last ply, the stop flag, the null-move conditions and the killers a cut-off records.
+// the last ply, the stop flag and the input poll, the null-move conditions, cut-off killers.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <unistd.h>
 
 #include "board/bitboard.h"
 #include "board/zobrist.h"
@@ -14,6 +15,7 @@
 #include "search/score.h"
 #include "search/search_state.h"
 #include "support/fixtures.h"
+#include "uci/input.h"
 
 using namespace vorun;
 
@@ -175,6 +177,69 @@ TEST(AlphaBeta, StopReturnsZeroFromWhiteNodesOnlyAndStoresNothing) {
     EXPECT_LT(expected, -1000);
 }
 
+// Standard input becomes a pipe holding `waiting` (then closed) while the object lives.
+class Waiting_input {
+public:
+    explicit Waiting_input(const std::string& waiting) : saved_(dup(0)) {
+        int fds[2];
+        if (pipe(fds) == 0) {
+            if (write(fds[1], waiting.data(), waiting.size()) != static_cast<ssize_t>(waiting.size())) {
+            }
+            close(fds[1]);
+            dup2(fds[0], 0);
+            close(fds[0]);
+        }
+        reset_input();
+    }
+    ~Waiting_input() {
+        dup2(saved_, 0);
+        close(saved_);
+        reset_input();
+    }
+
+private:
+    int saved_;
+};
+
+TEST(Poll, WhiteNodesLookAtTheInputEveryFiftyThousandAndFirstEntry) {
+    const char* const white_fen = "4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1";
+    const struct {
+        const char* fen;
+        U16 count_before;
+        const char* waiting;
+        double time_limit;
+        U8 stop_after;
+        U16 count_after;
+    } cases[] = {
+        {white_fen, 50000, "stop\n", -15, 0, 50001},
+        {white_fen, 50001, "stop\n", -15, 1, 1},
+        {white_fen, 50001, "stop \n", -15, 0, 1},
+        {white_fen, 50001, "stop\r\n", -15, 0, 1},
+        {white_fen, 50001, "isready\nstop\n", -15, 0, 1}, // one line per poll
+        {white_fen, 50001, "", 0, 0, 1},                    // a limit of 0 is no limit
+        {white_fen, 50001, "", 0.005, 1, 1},                // elapsed counts as at least 0.01
+        {"4k3/8/8/3p4/4P3/8/8/4K3 b - - 0 1", 50001, "stop\n", 0.005, 0, 50001}, // black nodes never poll
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.fen) + " count " + std::to_string(c.count_before) + " input \"" + c.waiting + "\"");
+        prepare_fen(c.fen, 2);
+        Waiting_input input(c.waiting);
+        search_state.poll_count = c.count_before;
+        search_state.time_limit = c.time_limit;
+        clock_start = processor_time_us();
+        const int expected = bitboard.colour_move == white ? quiescence_white(-inf, inf, 2, 0)
+                                                           : quiescence_black(-inf, inf, 2, 0);
+        ASSERT_NE(expected, 0);
+        // The node that polled goes on to its own result; the flag acts from the next white node.
+        EXPECT_EQ(search(-inf, inf, 2, 2, 0), expected);
+        EXPECT_EQ(search_state.stop, c.stop_after);
+        EXPECT_EQ(search_state.poll_count, c.count_after);
+        if (c.stop_after == 1) {
+            EXPECT_EQ(search(-inf, inf, 2, 2, 0), 0);
+        }
+    }
+}
+
 struct Null_case {
     const char* what;
     int alpha, beta;
@@ -244,17 +309,21 @@ TEST(NullMove, BlackReturnsAlpha) {
 }
 
 // With six or more plies left the cut is verified by a shallower search of the same side,
-// whose moves are counted; with five it is not.
+// whose moves are counted; with five it is not, and the moves below the pass never are.
+// A queen up, the verification of the shallow cases ends in futility before any move; four
+// free developing moves leave the material level, so it searches.
 TEST(NullMove, VerifiedOnlyWithSixPliesOrMoreLeft) {
+    const char* const developed_white = "rnbqkbnr/pppppppp/8/8/3PP3/2N2N2/PPP2PPP/R1BQKB1R w KQkq - 0 1";
+    const char* const developed_black = "r1bqkb1r/ppp2ppp/2n2n2/3pp3/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1";
     const struct {
         const char* fen;
         U8 remaining;
         bool verified;
     } cases[] = {
-        {"4k3/8/8/8/8/8/8/3QK3 w - - 0 1", 5, false},
-        {"4k3/8/8/8/8/8/8/3QK3 w - - 0 1", 9, true},
-        {"3qk3/8/8/8/8/8/8/4K3 b - - 0 1", 5, false},
-        {"3qk3/8/8/8/8/8/8/4K3 b - - 0 1", 9, true},
+        {"4k3/8/8/8/8/8/8/3QK3 w - - 0 1", 5, false}, {"4k3/8/8/8/8/8/8/3QK3 w - - 0 1", 9, true},
+        {"3qk3/8/8/8/8/8/8/4K3 b - - 0 1", 5, false}, {"3qk3/8/8/8/8/8/8/4K3 b - - 0 1", 9, true},
+        {developed_white, 5, false},                  {developed_white, 6, true},
+        {developed_black, 5, false},                  {developed_black, 6, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.fen) + " remaining " + std::to_string(c.remaining));
