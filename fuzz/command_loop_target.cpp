@@ -1,6 +1,7 @@
 // libFuzzer target: the bytes of one input are the engine's standard input, read by the real
 // command loop. Every process exit comes back here through the exit hook, so one fuzz process
 // runs many engine lifetimes, each begun from the state of a freshly started engine.
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 
 #include "board/bitboard.h"
 #include "board/zobrist.h"
+#include "eval/evaluate.h"
 #include "harness.h"
 #include "hash/hash.h"
 #include "search/iterative_deepening.h"
@@ -30,8 +32,14 @@ constexpr int searches_at_full_depth = 4;
 constexpr vorun::U8 full_depth_cap = 3;
 constexpr vorun::U8 late_depth_cap = 1;
 constexpr vorun::U16 hash_megabytes_cap = 4;
+// Some positions (a dozen pawns about to promote, rows of queens or rooks facing each other)
+// make the capture search of even a one-ply search run for minutes; an input ends once its
+// searches have evaluated this many positions, far more than searches under the depth caps
+// need anywhere else.
+constexpr long evaluation_budget = 500000;
 
 int searches_in_input = 0;
+long evaluations_in_input = 0;
 
 // Thrown by the exit hook and caught at the top of the run: unwinding keeps every destructor
 // on the way, which a longjmp would skip.
@@ -39,8 +47,12 @@ struct Engine_exit {
     int status;
 };
 
-// Streams the engine opened and has not closed: a real exit would close them.
+// Thrown when an input has spent its evaluation budget, unwound like an exit.
+struct Budget_spent {};
+
+// Files the engine opened and has not closed: a real exit would close them.
 std::vector<std::FILE*> open_streams;
+std::vector<int> open_descriptors;
 
 bool starts_with(std::string_view line, std::string_view word) { return line.substr(0, word.size()) == word; }
 
@@ -90,6 +102,7 @@ void fresh_engine() {
     clock_start = clock_now = 0;
     std::srand(1); // the generator's sequence as a new process begins it
     searches_in_input = 0;
+    evaluations_in_input = 0;
 }
 
 } // namespace
@@ -105,9 +118,9 @@ void shape_line(char* line) {
 
 [[noreturn]] void vorun_exit_hook(int status) { throw Engine_exit{status}; }
 
-// The engine's objects call these in place of fopen and fclose (their symbols are renamed
-// in the build), so that a stream left open by an exit from inside a search is closed as the
-// process exit would close it.
+// The engine's objects call these in place of fopen, fclose, open, close and evaluate (their
+// symbols are renamed in the build): files left open by an exit from inside a search are
+// closed as the process exit would close them, and evaluations are counted against the budget.
 extern "C" std::FILE* vorun_fuzz_fopen(const char* name, const char* mode) {
     std::FILE* stream = std::fopen(name, mode);
     if (stream != nullptr) open_streams.push_back(stream);
@@ -117,6 +130,26 @@ extern "C" std::FILE* vorun_fuzz_fopen(const char* name, const char* mode) {
 extern "C" int vorun_fuzz_fclose(std::FILE* stream) {
     std::erase(open_streams, stream);
     return std::fclose(stream);
+}
+
+extern "C" int vorun_fuzz_open(const char* name, int flags, ...) {
+    va_list rest;
+    va_start(rest, flags);
+    const mode_t mode = static_cast<mode_t>(va_arg(rest, unsigned));
+    va_end(rest);
+    const int descriptor = open(name, flags, mode);
+    if (descriptor >= 0) open_descriptors.push_back(descriptor);
+    return descriptor;
+}
+
+extern "C" int vorun_fuzz_close(int descriptor) {
+    std::erase(open_descriptors, descriptor);
+    return close(descriptor);
+}
+
+extern "C" int vorun_fuzz_evaluate() {
+    if (++evaluations_in_input > evaluation_budget) throw Budget_spent{};
+    return vorun::evaluate();
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -133,8 +166,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         vorun::command_loop();
     } catch (const Engine_exit&) {
+    } catch (const Budget_spent&) {
     }
     for (std::FILE* stream : open_streams) std::fclose(stream);
     open_streams.clear();
+    for (int descriptor : open_descriptors) close(descriptor);
+    open_descriptors.clear();
     return 0;
 }

@@ -78,7 +78,7 @@ fens = {
     "queens": "QQQQQQQQ/QQQQQQQQ/8/8/8/8/k7/K7 w - - 0 1",
     "queens-black": "qqqqqqqq/qqqqqqqq/8/8/8/8/K7/k7 b - - 0 1",
     "promotions": "8/PPPP4/8/8/8/8/pppp4/K6k w - - 0 1",
-    "promotions-black": "1n1n1n1n/PPPPPPPP/8/8/8/8/pppppppp/N1N1N1NK b - - 0 1",
+    "promotions-black": "1n1n4/PPPP4/8/8/8/8/pppp4/N1N4K b - - 0 1",
     "pawn-first-rank": "4k3/8/8/8/8/8/8/P3K3 w - - 0 1",
     "rank-too-long": "rnbqkbnrr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
     "digits-too-many": "9/8/8/8/8/8/8/4K2k w - - 0 1",

@@ -66,16 +66,26 @@ build() {
     return
   fi
   echo "building $target"
-  local objects=() source object
+  local objects=() pids=() source object pid
   for source in $(engine_sources); do
     object=$out/obj/$(echo "${source#"$root"/src/}" | tr / _).o
+    if [ ${#pids[@]} -ge 4 ]; then wait "${pids[0]}"; pids=("${pids[@]:1}"); fi
     clang++ "${common[@]}" "${arch[@]}" -c "$source" -o "$object" &
+    pids+=($!)
     objects+=("$object")
   done
-  wait
-  # The engine's file calls go to the harness, which closes what an exit left open.
+  for pid in "${pids[@]}"; do wait "$pid"; done
+  # The engine's file calls go to the harness, which closes what an exit left open, and its
+  # evaluations are counted there (evaluate.cpp itself keeps the real name).
   for object in "${objects[@]}"; do
-    objcopy --redefine-sym fopen=vorun_fuzz_fopen --redefine-sym fclose=vorun_fuzz_fclose "$object"
+    local renames=(--redefine-sym fopen=vorun_fuzz_fopen --redefine-sym fclose=vorun_fuzz_fclose
+                   --redefine-sym open=vorun_fuzz_open
+                   --redefine-sym close=vorun_fuzz_close)
+    case "$object" in
+      */eval_evaluate.cpp.o) ;;
+      *) renames+=(--redefine-sym _ZN5vorun8evaluateEv=vorun_fuzz_evaluate) ;;
+    esac
+    objcopy "${renames[@]}" "$object"
   done
   clang++ "${common[@]}" "${arch[@]}" -I"$root/fuzz" "$root/fuzz/command_loop_target.cpp" \
     "$root/fuzz/memory_input.cpp" "${objects[@]}" -o "$target"
@@ -86,7 +96,8 @@ run() {
   mkdir -p "$out/corpus" "$out/cwd"
   echo "fuzzing vorun-fuzz$bits for $seconds s with $jobs process(es)"
   local parallel=()
-  if [ "$jobs" -gt 1 ]; then parallel=(-fork="$jobs"); fi
+  # Fork mode would otherwise pass over timeouts and memory exhaustion.
+  if [ "$jobs" -gt 1 ]; then parallel=(-fork="$jobs" -ignore_crashes=0 -ignore_timeouts=0 -ignore_ooms=0); fi
   # The engine opens its log file in the working directory: keep it out of the tree.
   (cd "$out/cwd" && "$out/vorun-fuzz$bits" "${parallel[@]}" -max_total_time="$seconds" -timeout=10 \
       -detect_leaks=0 -max_len=16384 -dict="$root/fuzz/vorun.dict" -artifact_prefix="$out/" \
