@@ -62,15 +62,25 @@ inline constexpr Direction rook_directions[] = {north, west, south, east};
 inline constexpr Direction bishop_directions[] = {north_east, north_west, south_west, south_east};
 inline constexpr Direction queen_directions[] = {north, west, south, east, north_east, north_west, south_west, south_east};
 
+inline constexpr std::array<U64, 64> queen_lines = [] {
+    std::array<U64, 64> t{};
+    for (int s = 0; s < 64; ++s) t[s] = straight_lines[s] | diagonal_lines[s];
+    return t;
+}();
+
+// Targets are occupied squares, so a ray holding none cannot end on one: such rays, and pieces
+// with no target on any of their lines, are not scanned.
 template <Colour C, std::size_t N>
 inline void slider_captures(Appender& out, const Bitboard& b, U64 pieces, unsigned type, const Direction (&dirs)[N],
-                            U64 targets) {
+                            const std::array<U64, 64>& lines, U64 targets) {
     const U8* enemy_names = names_of<opponent<C>>(b);
     for (; pieces; pieces &= pieces - 1) {
         const unsigned s = bit_scan_forward(pieces);
+        if (!(lines[s] & targets)) continue;
         for (const Direction& d : dirs) {
+            if (!(d.ray[s] & targets)) continue;
             const int blocker = nearest(d, s, b.all_piece);
-            if (blocker >= 0 && (square_bit[blocker] & targets)) {
+            if (square_bit[blocker] & targets) {
                 const unsigned c = enemy_names[blocker];
                 out.add(make_move_word(c, capture_move, s, blocker, type), 10 * static_cast<int>(c) - static_cast<int>(type));
             }
@@ -98,6 +108,19 @@ inline void slider_quiets(Appender& out, const Bitboard& b, U64 pieces, unsigned
     }
 }
 
+// Squares from which a pawn of C has something for the capture generator: a target on one of
+// its attack squares, the promotion rank, or the en passant rank while a capture is open.
+template <Colour C>
+inline U64 pawns_with_captures(const Bitboard& b, U64 targets) {
+    constexpr U64 a_file = 0x0101010101010101ull;
+    constexpr U64 h_file = a_file << 7;
+    constexpr U64 promotion_rank = C == white ? 0x00ff000000000000ull : 0x000000000000ff00ull;
+    constexpr U64 en_passant_rank = C == white ? 0x000000ff00000000ull : 0x00000000ff000000ull;
+    const U64 attackers = C == white ? ((targets & ~a_file) >> 9) | ((targets & ~h_file) >> 7)
+                                     : ((targets & ~h_file) << 9) | ((targets & ~a_file) << 7);
+    return attackers | promotion_rank | (b.taking_passage_yes == 1 ? en_passant_rank : 0);
+}
+
 } // namespace generate_detail
 
 // Captures, en passant and promotions of the side C, from slot 0, with their sort values.
@@ -113,7 +136,7 @@ inline void generate_captures(Move_list& list, const Bitboard& b) {
     const U64* own = pieces_of<C>(b);
     Appender out{list, 0};
 
-    for (U64 pawns = own[pawn] & pawn_ranks; pawns; pawns &= pawns - 1) {
+    for (U64 pawns = own[pawn] & pawn_ranks & pawns_with_captures<C>(b, targets); pawns; pawns &= pawns - 1) {
         const unsigned s = bit_scan_forward(pawns);
         const unsigned rank = s >> 3, file = s & 7;
         if (rank == promotion_rank) {
@@ -143,9 +166,9 @@ inline void generate_captures(Move_list& list, const Bitboard& b) {
         const unsigned s = bit_scan_forward(set);
         leaper_captures<C>(out, b, s, knight_attacks[s], knight, targets);
     }
-    slider_captures<C>(out, b, own[bishop], bishop, bishop_directions, targets);
-    slider_captures<C>(out, b, own[rook], rook, rook_directions, targets);
-    slider_captures<C>(out, b, own[queen], queen, queen_directions, targets);
+    slider_captures<C>(out, b, own[bishop], bishop, bishop_directions, diagonal_lines, targets);
+    slider_captures<C>(out, b, own[rook], rook, rook_directions, straight_lines, targets);
+    slider_captures<C>(out, b, own[queen], queen, queen_directions, queen_lines, targets);
     if (own[king]) {
         const unsigned k = bit_scan_forward(own[king]);
         leaper_captures<C>(out, b, k, king_attacks[k], king, targets);
