@@ -87,7 +87,6 @@ void shape_setoption(char* line) {
 // Everything a search, a position or a table leaves behind goes back to its value at start-up.
 void fresh_engine() {
     using namespace vorun;
-    hash.free_hash();
     hash = Hash{};
     bitboard = Bitboard{};
     zobrist = Zobrist{};
@@ -172,5 +171,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     open_streams.clear();
     for (int descriptor : open_descriptors) close(descriptor);
     open_descriptors.clear();
+    vorun::hash.free_hash(); // released as the process end would, so no input leaves memory behind
     return 0;
 }

@@ -5,7 +5,7 @@
 #   scripts/fuzz.sh [--seconds N] [--build 64|32|both] [--jobs J] [-- extra libFuzzer flags]
 #
 # Each build runs N seconds (default 60), with J fuzzing processes (default 1). Any crash,
-# sanitizer report or input slower than the timeout fails the run; the input that did it is
+# sanitizer report (leaks included) or input slower than the timeout fails the run; the input that did it is
 # left in fuzz-work/<bits>/ as crash-*, timeout-* or oom-*. New inputs found go to
 # fuzz-work/<bits>/corpus, not into the seed corpus in the repository.
 set -euo pipefail
@@ -100,7 +100,7 @@ run() {
   if [ "$jobs" -gt 1 ]; then parallel=(-fork="$jobs" -ignore_crashes=0 -ignore_timeouts=0 -ignore_ooms=0); fi
   # The engine opens its log file in the working directory: keep it out of the tree.
   (cd "$out/cwd" && "$out/vorun-fuzz$bits" "${parallel[@]}" -max_total_time="$seconds" -timeout=10 \
-      -detect_leaks=0 -max_len=16384 -dict="$root/fuzz/vorun.dict" -artifact_prefix="$out/" \
+      -max_len=16384 -dict="$root/fuzz/vorun.dict" -artifact_prefix="$out/" \
       -print_final_stats=1 "${extra[@]}" "$out/corpus" "$root/fuzz/corpus")
 }
 
