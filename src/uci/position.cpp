@@ -115,8 +115,9 @@ bool read_fen(std::string_view text) {
     // Kept only when the square fits the board: the capture removes the pawn beyond the
     // square without looking, so a square no pawn has just crossed would corrupt the record.
     if (b.taking_passage_yes) {
+        constexpr int white_capture_rank = 5, black_capture_rank = 2; // the sixth and third ranks
         const bool white_moves = b.colour_move == white;
-        const int target_rank = white_moves ? 5 : 2;
+        const int target_rank = white_moves ? white_capture_rank : black_capture_rank;
         const int beyond = b.taking_passage_x + 8 * (white_moves ? target_rank - 1 : target_rank + 1);
         const U64 enemy_pawns = white_moves ? b.black_piece[pawn] : b.white_piece[pawn];
         const bool fits = b.taking_passage_x < 8 && b.taking_passage_y == target_rank &&
