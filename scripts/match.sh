@@ -60,11 +60,12 @@ EOF
         -adapterCommand 'polyglot -noini -log true -lf "%fd/polyglot.log" -ec "%fcp" -ed "%fd"' \
         -saveGameFile "$dir/games.pgn" >"$dir/xboard.log" 2>&1 || status=$?
     echo "$status" >"$dir/status"
-    # The search reports make the adapter logs huge; the protocol exchange is what matters.
+    # The per-move search reports make the adapter logs huge; keep the protocol exchange and the
+    # iteration reports.
     local log
     for log in "$dir"/vorun/polyglot.log "$dir"/opponent/polyglot.log; do
         [ -f "$log" ] || continue
-        grep -v -E 'Engine->Adapter: (info|$)' "$log" >"$log.tmp" || true
+        grep -v -E 'Engine->Adapter: (info currmove|info  depth|info (depth|multipv|string)|$)' "$log" >"$log.tmp" || true
         mv "$log.tmp" "$log"
     done
     local saved
@@ -168,7 +169,12 @@ fi
 count=$(wc -l <"$plan")
 echo "Playing $count xboard instances of $games_per_instance games, $jobs at a time, in $out"
 start=$(date +%s)
+# The load tells whether a time loss could come from other work starving the engines.
+(while :; do echo "$(date +%s) $(cut -d' ' -f1 /proc/loadavg)"; sleep 20; done) >"$out/load.txt" &
+sampler=$!
 xvfb-run -a -s "-screen 0 640x480x24" "$self" __pool "$plan" "$jobs"
-echo "Finished in $(($(date +%s) - start)) s"
+kill "$sampler"
+echo "Finished in $(($(date +%s) - start)) s; one-minute load average $(sort -k2 -n "$out/load.txt" |
+    awk 'NR == 1 { low = $2 } { high = $2 } END { print low " to " high }') on $cores cores"
 python3 "$repo/tests/match/check_games.py" "$out" | tee "$out/summary.txt"
 exit "${PIPESTATUS[0]}"

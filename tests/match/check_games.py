@@ -20,6 +20,8 @@ FAULT_ENDS = (("on time", "time"), ("illegal", "illegal move"), ("invalid", "ill
               ("polyglot", "adapter"), ("abort", "aborted"), ("disconnect", "crash"))
 RESULTS = ("1-0", "0-1", "1/2-1/2", "*")
 EXCERPT_LINES = 4
+LAST_SEARCHES = 3  # shown for a game lost on time
+SHARE_MIN_WALL = 0.2  # shorter searches are dominated by the 10 ms floor of the reported times
 
 
 def read_conf(path):
@@ -76,32 +78,59 @@ def classify(comment, loser_colour, vorun_colour):
 
 
 def think_times(log_path):
-    """(remaining seconds at go, seconds to bestmove) for every search in an adapter log."""
+    """One record per search in an adapter log: clock at go, wall seconds to bestmove (None when
+    the game ended first) and the processor seconds vorun's iteration reports add up to."""
     if not os.path.exists(log_path):
         return []
-    times = []
+    records = []
     side = None
-    started = None
-    clocks = None
+    search = None
+    game = 0  # the host sends a result line at the end of every game
     with open(log_path, errors="replace") as f:
         for line in f:
             parts = line.split(None, 2)
             if len(parts) < 3:
                 continue
-            stamp, what = parts[0], parts[2]
+            stamp, who, what = float(parts[0]), parts[1], parts[2]
             if what.startswith("FEN "):
                 fields = what.split()
                 side = fields[2] if len(fields) > 2 else None
-            elif what.startswith("go ") and parts[1] == "Adapter->Engine:":
+            elif who == "Adapter->Engine:" and what.startswith("go "):
                 words = what.split()
                 clocks = dict(zip(words[1::2], words[2::2]))
-                started = float(stamp)
-            elif what.startswith("bestmove") and parts[1] == "Engine->Adapter:" and started is not None:
                 key = "wtime" if side == "w" else "btime"
-                if clocks and key in clocks:
-                    times.append((int(clocks[key]) / 1000.0, float(stamp) - started))
-                started = None
-    return times
+                search = {"game": game, "clock": int(clocks.get(key, 0)) / 1000.0, "start": stamp, "wall": None,
+                          "cpu": 0.0, "nodes": 0, "reported": 0.0}
+            elif search and who == "Engine->Adapter:" and what.startswith("info  nps"):
+                # The node figure is the search's running total, nps is this iteration's total
+                # over its processor time; together they give the iteration's processor time.
+                words = what.split()
+                try:
+                    nps = int(words[words.index("nps") + 1])
+                    total = int(words[words.index("nodes") + 1])
+                except (ValueError, IndexError):
+                    continue
+                if nps > 0:
+                    search["cpu"] += (total - search["nodes"]) / nps
+                search["nodes"] = total
+                search["reported"] = stamp - search["start"]
+            elif search and who == "Engine->Adapter:" and what.startswith("bestmove"):
+                search["wall"] = stamp - search["start"]
+                records.append(search)
+                search = None
+            elif who == "GUI->Adapter:" and what.startswith("result"):
+                game += 1
+                if search:
+                    search["cut"] = stamp - search["start"]
+                    records.append(search)
+                    search = None
+    return records
+
+
+def describe_search(s):
+    spent = f"bestmove after {s['wall']:.3f}s" if s["wall"] is not None else f"still searching {s['cut']:.3f}s later"
+    return (f"go with {s['clock']:.2f}s on the clock, {spent}; iteration reports up to {s['reported']:.3f}s "
+            f"add up to {s['cpu']:.3f}s of processor time")
 
 
 def diagnostics(log_path):
@@ -140,6 +169,8 @@ def main():
         conf = read_conf(os.path.join(d, "instance.conf"))
         vorun, build, opponent, tc = conf["vorun_name"], conf["build"], conf["opponent"], conf["tc"]
         pgn = os.path.join(d, "games.pgn")
+        searches = think_times(os.path.join(d, "vorun", "polyglot.log"))
+        think[(build, tc)].extend(s for s in searches if s["wall"] is not None)
         played = 0
         for headers, movetext in read_games(pgn):
             played += 1
@@ -165,9 +196,13 @@ def main():
             fails = is_fault and by_vorun
             failures += fails
             who = "vorun" if loser == vorun_colour else "opponent" if loser else "nobody"
+            lines = excerpt(movetext)
+            if kind == "time" and who == "vorun":
+                game_searches = [s for s in searches if s["game"] == played - 1]
+                lines.extend(describe_search(s) for s in game_searches[-LAST_SEARCHES:])
             abnormal.append((fails, f"{build} vs {opponent} {tc} round {headers.get('Round', '?')} "
                              f"({vorun} {vorun_colour}), {result}: {kind}, lost by {who}: \"{comment}\"",
-                             f"{pgn}", excerpt(movetext)))
+                             f"{pgn}", lines))
         expected = int(conf["games"])
         status_path = os.path.join(d, "status")
         status = open(status_path).read().strip() if os.path.exists(status_path) else "missing"
@@ -182,8 +217,6 @@ def main():
                              f"saved, xboard status {status}", host_log, host_lines[-EXCERPT_LINES:]))
         elif host_lines:
             notes.append(f"{name}: " + " | ".join(host_lines))
-        for remaining, used in think_times(os.path.join(d, "vorun", "polyglot.log")):
-            think[(build, tc)].append((remaining, used))
         notes.extend(diagnostics(os.path.join(d, "vorun", "polyglot.log")))
 
     print(f"Match run {run_dir}")
@@ -196,12 +229,18 @@ def main():
     for build, (w, dr, l) in sorted(totals.items()):
         print(f"{build:8} {'all':18} {'':6} {w + dr + l:5} {w:4} {dr:5} {l:4} {w + dr / 2:7.1f}")
 
-    print("\nTime use by vorun (wall clock seen by the adapter):")
-    print(f"{'build':8} {'tc':6} {'moves':>6} {'longest':>8} {'least left':>10} {'at':>8}")
+    # The engine counts processor time, the host the wall clock: a share well below 1 means the
+    # machine starved the engine, and its time losses say more about the machine than the engine.
+    print("\nTime use by vorun: wall clock seen by the adapter; processor share over searches of "
+          f"{SHARE_MIN_WALL}s or more")
+    print(f"{'build':8} {'tc':6} {'moves':>6} {'longest':>8} {'least left':>10} {'at':>8} {'share':>6}")
     for (build, tc), rows in sorted(think.items()):
-        longest = max(u for _, u in rows)
-        left, clock = min(((r - u, r) for r, u in rows))
-        print(f"{build:8} {tc:6} {len(rows):6} {longest:7.2f}s {left:9.2f}s {clock:7.2f}s")
+        longest = max(s["wall"] for s in rows)
+        left, clock = min((s["clock"] - s["wall"], s["clock"]) for s in rows)
+        long_ones = [s for s in rows if s["wall"] >= SHARE_MIN_WALL]
+        wall = sum(s["wall"] for s in long_ones)
+        share = f"{sum(s['cpu'] for s in long_ones) / wall:6.2f}" if wall else "     -"
+        print(f"{build:8} {tc:6} {len(rows):6} {longest:7.2f}s {left:9.2f}s {clock:7.2f}s {share}")
 
     print(f"\nAbnormal ends: {len(abnormal) or 'none'}")
     for fails, what, where, lines in abnormal:
