@@ -8,8 +8,23 @@
 
 namespace vorun {
 
-inline unsigned bit_scan_forward(U64 set) { return static_cast<unsigned>(std::countr_zero(set)); }
-inline unsigned bit_scan_reverse(U64 set) { return 63u - static_cast<unsigned>(std::countl_zero(set)); }
+// A 32-bit build has no 64-bit scan instruction and would call a library routine: scan the
+// halves there instead.
+constexpr bool wide_registers = sizeof(void*) >= sizeof(U64);
+
+inline unsigned bit_scan_forward(U64 set) {
+    if constexpr (wide_registers) return static_cast<unsigned>(std::countr_zero(set));
+    const U32 low = static_cast<U32>(set);
+    if (low) return static_cast<unsigned>(std::countr_zero(low));
+    return 32u + static_cast<unsigned>(std::countr_zero(static_cast<U32>(set >> 32)));
+}
+
+inline unsigned bit_scan_reverse(U64 set) {
+    if constexpr (wide_registers) return 63u - static_cast<unsigned>(std::countl_zero(set));
+    const U32 high = static_cast<U32>(set >> 32);
+    if (high) return 63u - static_cast<unsigned>(std::countl_zero(high));
+    return 31u - static_cast<unsigned>(std::countl_zero(static_cast<U32>(set)));
+}
 
 // Nearest occupied square of a ray, or -1 when the ray is clear.
 template <Scan S>
