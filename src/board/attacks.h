@@ -26,6 +26,19 @@ inline unsigned bit_scan_reverse(U64 set) {
     return 31u - static_cast<unsigned>(std::countl_zero(static_cast<U32>(set)));
 }
 
+// Calls visit(square) for each square of the set, lowest first. The 32-bit build walks the two
+// halves as 32-bit words, which its registers hold.
+template <class Visit>
+inline void for_each_square(U64 set, Visit&& visit) {
+    if constexpr (wide_registers) {
+        for (; set; set &= set - 1) visit(static_cast<unsigned>(std::countr_zero(set)));
+    } else {
+        for (U32 low = static_cast<U32>(set); low; low &= low - 1) visit(static_cast<unsigned>(std::countr_zero(low)));
+        for (U32 high = static_cast<U32>(set >> 32); high; high &= high - 1)
+            visit(32u + static_cast<unsigned>(std::countr_zero(high)));
+    }
+}
+
 // Nearest occupied square of a ray, or -1 when the ray is clear.
 template <Scan S>
 inline int nearest_blocker(const std::array<U64, 64>& ray, unsigned square, U64 occupied) {

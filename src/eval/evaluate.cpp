@@ -143,26 +143,22 @@ int evaluate() {
 
     const U64 white_pawns = b.white_piece[pawn], black_pawns = b.black_piece[pawn];
     const Table& white_pawn_square = white_pawn_table(b);
-    for (U64 set = white_pawns; set; set &= set - 1) {
-        const unsigned s = bit_scan_forward(set);
-        score += white_pawn_square[s] + pawn_file_terms<white>(s, black_pawns);
-    }
+    for_each_square(white_pawns,
+                    [&](unsigned s) { score += white_pawn_square[s] + pawn_file_terms<white>(s, black_pawns); });
     const Table& black_pawn_square = black_pawn_table(b);
-    for (U64 set = black_pawns; set; set &= set - 1) {
-        const unsigned s = bit_scan_forward(set);
-        score -= black_pawn_square[s] + pawn_file_terms<black>(s, white_pawns);
-    }
+    for_each_square(black_pawns,
+                    [&](unsigned s) { score -= black_pawn_square[s] + pawn_file_terms<black>(s, white_pawns); });
 
     score += doubled_pawn_penalty * (doubled_files(black_pawns) - doubled_files(white_pawns));
 
-    for (U64 set = b.white_piece[rook]; set; set &= set - 1)
-        score += file_reach_count(bit_scan_forward(set), b.all_piece, b.all_white_piece);
-    for (U64 set = b.white_piece[bishop]; set; set &= set - 1) score += white_bishop_square[bit_scan_forward(set)];
-    for (U64 set = b.white_piece[knight]; set; set &= set - 1) score += white_knight_square[bit_scan_forward(set)];
-    for (U64 set = b.black_piece[rook]; set; set &= set - 1)
-        score -= file_reach_count(bit_scan_forward(set), b.all_piece, b.all_black_piece);
-    for (U64 set = b.black_piece[bishop]; set; set &= set - 1) score -= black_bishop_square[bit_scan_forward(set)];
-    for (U64 set = b.black_piece[knight]; set; set &= set - 1) score -= black_knight_square[bit_scan_forward(set)];
+    for_each_square(b.white_piece[rook],
+                    [&](unsigned s) { score += file_reach_count(s, b.all_piece, b.all_white_piece); });
+    for_each_square(b.white_piece[bishop], [&](unsigned s) { score += white_bishop_square[s]; });
+    for_each_square(b.white_piece[knight], [&](unsigned s) { score += white_knight_square[s]; });
+    for_each_square(b.black_piece[rook],
+                    [&](unsigned s) { score -= file_reach_count(s, b.all_piece, b.all_black_piece); });
+    for_each_square(b.black_piece[bishop], [&](unsigned s) { score -= black_bishop_square[s]; });
+    for_each_square(b.black_piece[knight], [&](unsigned s) { score -= black_knight_square[s]; });
     return score;
 }
 
