@@ -1,6 +1,8 @@
 // Pseudo-legal move generation: captures and promotions first, then quiet moves and castling.
 #pragma once
 
+#include <type_traits>
+
 #include "board/attacks.h"
 #include "board/bitboard.h"
 #include "movegen/move.h"
@@ -31,60 +33,56 @@ struct Appender {
     }
 };
 
-struct Direction {
-    const std::array<U64, 64>& ray;
-    Scan scan;
-};
-
-inline constexpr Direction north{ray_north, Scan::forward};
-inline constexpr Direction west{ray_west, Scan::reverse};
-inline constexpr Direction south{ray_south, Scan::reverse};
-inline constexpr Direction east{ray_east, Scan::forward};
-inline constexpr Direction north_east{ray_north_east, Scan::forward};
-inline constexpr Direction north_west{ray_north_west, Scan::forward};
-inline constexpr Direction south_west{ray_south_west, Scan::reverse};
-inline constexpr Direction south_east{ray_south_east, Scan::reverse};
-
-inline int nearest(const Direction& d, unsigned s, U64 occupied) {
-    const U64 blockers = d.ray[s] & occupied;
-    if (!blockers) return -1;
-    return static_cast<int>(d.scan == Scan::forward ? bit_scan_forward(blockers) : bit_scan_reverse(blockers));
-}
-
-// Empty squares in front of the nearest blocker, or the whole ray when nothing blocks.
-inline U64 empty_run(const Direction& d, unsigned s, U64 occupied) {
-    const int b = nearest(d, s, occupied);
-    if (b < 0) return d.ray[s];
-    return d.ray[s] ^ d.ray[b] ^ square_bit[b];
-}
-
-inline constexpr Direction rook_directions[] = {north, west, south, east};
-inline constexpr Direction bishop_directions[] = {north_east, north_west, south_west, south_east};
-inline constexpr Direction queen_directions[] = {north, west, south, east, north_east, north_west, south_west, south_east};
-
 inline constexpr std::array<U64, 64> queen_lines = [] {
     std::array<U64, 64> t{};
     for (int s = 0; s < 64; ++s) t[s] = straight_lines[s] | diagonal_lines[s];
     return t;
 }();
 
+// Calls visit(ray, scan) for each direction of a slider type in generation order: north, west,
+// south, east, then north-east, north-west, south-west, south-east. The scan is a type, so each
+// call is compiled with its own table and bit scan.
+template <unsigned Type, class Visit>
+inline void for_each_ray(Visit&& visit) {
+    using forward = std::integral_constant<Scan, Scan::forward>;
+    using reverse = std::integral_constant<Scan, Scan::reverse>;
+    if constexpr (Type != bishop) {
+        visit(ray_north, forward{});
+        visit(ray_west, reverse{});
+        visit(ray_south, reverse{});
+        visit(ray_east, forward{});
+    }
+    if constexpr (Type != rook) {
+        visit(ray_north_east, forward{});
+        visit(ray_north_west, forward{});
+        visit(ray_south_west, reverse{});
+        visit(ray_south_east, reverse{});
+    }
+}
+
+template <Scan S>
+inline unsigned nearest(U64 blockers) {
+    return S == Scan::forward ? bit_scan_forward(blockers) : bit_scan_reverse(blockers);
+}
+
 // Targets are occupied squares, so a ray holding none cannot end on one: such rays, and pieces
 // with no target on any of their lines, are not scanned.
-template <Colour C, std::size_t N>
-inline void slider_captures(Appender& out, const Bitboard& b, U64 pieces, unsigned type, const Direction (&dirs)[N],
-                            const std::array<U64, 64>& lines, U64 targets) {
+template <Colour C, unsigned Type>
+inline void slider_captures(Appender& out, const Bitboard& b, U64 targets) {
+    const auto& lines = Type == rook ? straight_lines : Type == bishop ? diagonal_lines : queen_lines;
     const U8* enemy_names = names_of<opponent<C>>(b);
-    for (; pieces; pieces &= pieces - 1) {
+    const U64 occupied = b.all_piece;
+    for (U64 pieces = pieces_of<C>(b)[Type]; pieces; pieces &= pieces - 1) {
         const unsigned s = bit_scan_forward(pieces);
         if (!(lines[s] & targets)) continue;
-        for (const Direction& d : dirs) {
-            if (!(d.ray[s] & targets)) continue;
-            const int blocker = nearest(d, s, b.all_piece);
+        for_each_ray<Type>([&](const std::array<U64, 64>& ray, auto scan) {
+            if (!(ray[s] & targets)) return;
+            const unsigned blocker = nearest<decltype(scan)::value>(ray[s] & occupied);
             if (square_bit[blocker] & targets) {
                 const unsigned c = enemy_names[blocker];
-                out.add(make_move_word(c, capture_move, s, blocker, type), 10 * static_cast<int>(c) - static_cast<int>(type));
+                out.add(make_move_word(c, capture_move, s, blocker, Type), 10 * static_cast<int>(c) - static_cast<int>(Type));
             }
-        }
+        });
     }
 }
 
@@ -98,13 +96,20 @@ inline void leaper_captures(Appender& out, const Bitboard& b, unsigned s, U64 at
     }
 }
 
-template <std::size_t N>
-inline void slider_quiets(Appender& out, const Bitboard& b, U64 pieces, unsigned type, const Direction (&dirs)[N]) {
-    for (; pieces; pieces &= pieces - 1) {
+// Each ray gives the empty squares in front of its nearest piece, or all of it when clear.
+template <Colour C, unsigned Type>
+inline void slider_quiets(Appender& out, const Bitboard& b) {
+    const U64 occupied = b.all_piece;
+    for (U64 pieces = pieces_of<C>(b)[Type]; pieces; pieces &= pieces - 1) {
         const unsigned s = bit_scan_forward(pieces);
-        for (const Direction& d : dirs)
-            for (U64 set = empty_run(d, s, b.all_piece); set; set &= set - 1)
-                out.add_quiet(make_move_word(0, quiet_move, s, bit_scan_forward(set), type));
+        for_each_ray<Type>([&](const std::array<U64, 64>& ray, auto scan) {
+            U64 run = ray[s];
+            if (const U64 blockers = run & occupied) {
+                const unsigned blocker = nearest<decltype(scan)::value>(blockers);
+                run ^= ray[blocker] ^ square_bit[blocker];
+            }
+            for (; run; run &= run - 1) out.add_quiet(make_move_word(0, quiet_move, s, bit_scan_forward(run), Type));
+        });
     }
 }
 
@@ -166,9 +171,9 @@ inline void generate_captures(Move_list& list, const Bitboard& b) {
         const unsigned s = bit_scan_forward(set);
         leaper_captures<C>(out, b, s, knight_attacks[s], knight, targets);
     }
-    slider_captures<C>(out, b, own[bishop], bishop, bishop_directions, diagonal_lines, targets);
-    slider_captures<C>(out, b, own[rook], rook, rook_directions, straight_lines, targets);
-    slider_captures<C>(out, b, own[queen], queen, queen_directions, queen_lines, targets);
+    slider_captures<C, bishop>(out, b, targets);
+    slider_captures<C, rook>(out, b, targets);
+    slider_captures<C, queen>(out, b, targets);
     if (own[king]) {
         const unsigned k = bit_scan_forward(own[king]);
         leaper_captures<C>(out, b, k, king_attacks[k], king, targets);
@@ -205,9 +210,9 @@ inline void generate_quiet(Move_list& list, const Bitboard& b) {
             !attacked(5) && !attacked(6))
             out.add(make_move_word(0, castle_king_side, k, home + 6, king), castle_king_side);
     }
-    slider_quiets(out, b, own[queen], queen, queen_directions);
-    slider_quiets(out, b, own[rook], rook, rook_directions);
-    slider_quiets(out, b, own[bishop], bishop, bishop_directions);
+    slider_quiets<C, queen>(out, b);
+    slider_quiets<C, rook>(out, b);
+    slider_quiets<C, bishop>(out, b);
     for (U64 set = own[knight]; set; set &= set - 1) {
         const unsigned s = bit_scan_forward(set);
         for (U64 targets = knight_attacks[s] & empty; targets; targets &= targets - 1)
