@@ -2,6 +2,7 @@
 #include "eval/evaluate.h"
 
 #include <array>
+#include <bit>
 
 #include "board/attacks.h"
 #include "board/bitboard.h"
@@ -116,23 +117,75 @@ int black_king_term(const Bitboard& b) {
     return score + black_king_middle[k] - gaps;
 }
 
-const Table& white_pawn_table(const Bitboard& b) {
-    if (b.value_black_material <= endgame_material) return white_pawn_end;
+// Square tables of each side's pawns: the endgame table, or one chosen by the own king's square.
+enum Pawn_table : U8 { pawn_end, pawn_king_side, pawn_queen_side, pawn_centre };
+constexpr const Table* white_pawn_tables[] = {&white_pawn_end, &white_pawn_king_side, &white_pawn_queen_side,
+                                              &white_pawn_centre};
+constexpr const Table* black_pawn_tables[] = {&black_pawn_end, &black_pawn_king_side, &black_pawn_queen_side,
+                                              &black_pawn_centre};
+
+Pawn_table white_pawn_table(const Bitboard& b) {
+    if (b.value_black_material <= endgame_material) return pawn_end;
     const U64 kings = b.white_piece[king];
     const unsigned k = kings ? bit_scan_forward(kings) : static_cast<unsigned>(a1);
-    if (k == g1 || k == h1) return white_pawn_king_side;
-    if (k == a1 || k == b1 || k == c1) return white_pawn_queen_side;
-    return white_pawn_centre;
+    if (k == g1 || k == h1) return pawn_king_side;
+    if (k == a1 || k == b1 || k == c1) return pawn_queen_side;
+    return pawn_centre;
 }
 
-const Table& black_pawn_table(const Bitboard& b) {
-    if (b.value_white_material <= endgame_material) return black_pawn_end;
+Pawn_table black_pawn_table(const Bitboard& b) {
+    if (b.value_white_material <= endgame_material) return pawn_end;
     const U64 kings = b.black_piece[king];
-    if (!kings) return black_pawn_centre;
+    if (!kings) return pawn_centre;
     const unsigned k = bit_scan_forward(kings);
-    if (k == g8 || k == h8) return black_pawn_king_side;
-    if (k == a8 || k == b8 || k == c8) return black_pawn_queen_side;
-    return black_pawn_centre;
+    if (k == g8 || k == h8) return pawn_king_side;
+    if (k == a8 || k == b8 || k == c8) return pawn_queen_side;
+    return pawn_centre;
+}
+
+int pawn_terms(U64 white_pawns, U64 black_pawns, Pawn_table white_table, Pawn_table black_table) {
+    int score = doubled_pawn_penalty * (doubled_files(black_pawns) - doubled_files(white_pawns));
+    const Table& white_pawn_square = *white_pawn_tables[white_table];
+    for_each_square(white_pawns,
+                    [&](unsigned s) { score += white_pawn_square[s] + pawn_file_terms<white>(s, black_pawns); });
+    const Table& black_pawn_square = *black_pawn_tables[black_table];
+    for_each_square(black_pawns,
+                    [&](unsigned s) { score -= black_pawn_square[s] + pawn_file_terms<black>(s, white_pawns); });
+    return score;
+}
+
+// The pawn terms depend only on the two pawn sets and each side's square table, and the search
+// meets the same few structures again and again: each slot keeps the last structure hashed to
+// it with its terms, matched exactly. A slot still zero stands for no pawns, whose terms are 0
+// whatever the tables.
+struct Pawn_entry {
+    U64 white_pawns;
+    U64 black_pawns;
+    Pawn_table white_table;
+    Pawn_table black_table;
+    int score;
+};
+constexpr unsigned pawn_entry_bits = 10;
+Pawn_entry pawn_entries[1u << pawn_entry_bits];
+
+inline Pawn_entry& pawn_entry(U64 white_pawns, U64 black_pawns, unsigned tables) {
+    constexpr U32 mix_white = 0x9e3779b1u, mix_black = 0x85ebca77u;
+    const U32 w = static_cast<U32>(white_pawns) ^ std::rotl(static_cast<U32>(white_pawns >> 32), 16);
+    const U32 d = static_cast<U32>(black_pawns) ^ std::rotl(static_cast<U32>(black_pawns >> 32), 16);
+    const U32 h = w * mix_white + d * mix_black + tables * mix_white;
+    return pawn_entries[h >> (32 - pawn_entry_bits)];
+}
+
+int cached_pawn_terms(const Bitboard& b) {
+    const U64 white_pawns = b.white_piece[pawn], black_pawns = b.black_piece[pawn];
+    const Pawn_table white_table = white_pawn_table(b), black_table = black_pawn_table(b);
+    Pawn_entry& e = pawn_entry(white_pawns, black_pawns, white_table * 4u + black_table);
+    if (e.white_pawns == white_pawns && e.black_pawns == black_pawns && e.white_table == white_table &&
+        e.black_table == black_table)
+        return e.score;
+    e = {white_pawns, black_pawns, white_table, black_table,
+         pawn_terms(white_pawns, black_pawns, white_table, black_table)};
+    return e.score;
 }
 
 } // namespace
@@ -141,15 +194,7 @@ int evaluate() {
     const Bitboard& b = bitboard;
     int score = white_king_term(b) - black_king_term(b);
 
-    const U64 white_pawns = b.white_piece[pawn], black_pawns = b.black_piece[pawn];
-    const Table& white_pawn_square = white_pawn_table(b);
-    for_each_square(white_pawns,
-                    [&](unsigned s) { score += white_pawn_square[s] + pawn_file_terms<white>(s, black_pawns); });
-    const Table& black_pawn_square = black_pawn_table(b);
-    for_each_square(black_pawns,
-                    [&](unsigned s) { score -= black_pawn_square[s] + pawn_file_terms<black>(s, white_pawns); });
-
-    score += doubled_pawn_penalty * (doubled_files(black_pawns) - doubled_files(white_pawns));
+    score += cached_pawn_terms(b);
 
     for_each_square(b.white_piece[rook],
                     [&](unsigned s) { score += file_reach_count(s, b.all_piece, b.all_white_piece); });
