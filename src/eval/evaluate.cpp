@@ -77,114 +77,102 @@ inline int pawn_file_terms(unsigned s, U64 enemy_pawns) {
     return score;
 }
 
-int white_king_term(const Bitboard& b) {
-    const U64 kings = b.white_piece[king];
-    if (!kings) return 0;
-    const unsigned k = bit_scan_forward(kings);
-    if (b.value_black_material <= endgame_material) return white_king_end[k];
-    int score = 0;
-    const U64 rooks = b.white_piece[rook];
-    if ((rooks & (bit(g1) | bit(h1))) && (k == f1 || k == g1)) score -= castled_rook_penalty;
-    if ((rooks & (bit(a1) | bit(b1))) && (k == b1 || k == c1 || k == d1)) score -= castled_rook_penalty;
+// King of colour C on k, without the castled-rook term: its endgame table, or its middlegame
+// table less a gap for each square of the three before it that holds no own pawn.
+template <Colour C>
+int king_placement(unsigned k, U64 own_pawns, bool endgame) {
+    if (endgame) return C == white ? white_king_end[k] : black_king_end[k];
+    constexpr int forward = C == white ? 8 : -8;
     int gaps = 0;
-    const unsigned file = k & 7;
-    if (k < 56) {
-        const U8* names = b.white_name_from_coord;
-        if (file > 0 && names[k + 7] != pawn) gaps += shield_gap;
-        if (names[k + 8] != pawn) gaps += shield_gap;
-        if (file < 7 && names[k + 9] != pawn) gaps += shield_gap;
+    if (C == white ? k < 56 : k >= 8) {
+        const unsigned file = k & 7, ahead = k + forward;
+        if (file > 0 && !(own_pawns & square_bit[ahead - 1])) gaps += shield_gap;
+        if (!(own_pawns & square_bit[ahead])) gaps += shield_gap;
+        if (file < 7 && !(own_pawns & square_bit[ahead + 1])) gaps += shield_gap;
     }
-    return score + white_king_middle[k] - gaps;
+    return (C == white ? white_king_middle[k] : black_king_middle[k]) - gaps;
 }
 
-int black_king_term(const Bitboard& b) {
-    const U64 kings = b.black_piece[king];
-    if (!kings) return 0;
-    const unsigned k = bit_scan_forward(kings);
-    if (b.value_white_material <= endgame_material) return black_king_end[k];
+// A middlegame king in front of its own unmoved-side rook.
+template <Colour C>
+int castled_rook_term(unsigned k, U64 own_rooks) {
+    constexpr unsigned home = C == white ? a1 : a8;
+    constexpr U64 king_side_rooks = bit(home + 6) | bit(home + 7), queen_side_rooks = bit(home) | bit(home + 1);
     int score = 0;
-    const U64 rooks = b.black_piece[rook];
-    if ((rooks & (bit(g8) | bit(h8))) && (k == f8 || k == g8)) score -= castled_rook_penalty;
-    if ((rooks & (bit(a8) | bit(b8))) && (k == b8 || k == c8 || k == d8)) score -= castled_rook_penalty;
-    int gaps = 0;
-    const unsigned file = k & 7;
-    if (k >= 8) {
-        const U8* names = b.black_name_from_coord;
-        if (file < 7 && names[k - 7] != pawn) gaps += shield_gap;
-        if (names[k - 8] != pawn) gaps += shield_gap;
-        if (file > 0 && names[k - 9] != pawn) gaps += shield_gap;
-    }
-    return score + black_king_middle[k] - gaps;
+    if ((own_rooks & king_side_rooks) && (k == home + 5 || k == home + 6)) score -= castled_rook_penalty;
+    if ((own_rooks & queen_side_rooks) && (k == home + 1 || k == home + 2 || k == home + 3))
+        score -= castled_rook_penalty;
+    return score;
 }
 
 // Square tables of each side's pawns: the endgame table, or one chosen by the own king's square.
-enum Pawn_table : U8 { pawn_end, pawn_king_side, pawn_queen_side, pawn_centre };
-constexpr const Table* white_pawn_tables[] = {&white_pawn_end, &white_pawn_king_side, &white_pawn_queen_side,
-                                              &white_pawn_centre};
-constexpr const Table* black_pawn_tables[] = {&black_pawn_end, &black_pawn_king_side, &black_pawn_queen_side,
-                                              &black_pawn_centre};
+constexpr unsigned no_king = 64;
 
-Pawn_table white_pawn_table(const Bitboard& b) {
-    if (b.value_black_material <= endgame_material) return pawn_end;
-    const U64 kings = b.white_piece[king];
-    const unsigned k = kings ? bit_scan_forward(kings) : static_cast<unsigned>(a1);
-    if (k == g1 || k == h1) return pawn_king_side;
-    if (k == a1 || k == b1 || k == c1) return pawn_queen_side;
-    return pawn_centre;
+const Table& white_pawn_table(unsigned k, bool endgame) {
+    if (endgame) return white_pawn_end;
+    if (k == no_king) k = a1;
+    if (k == g1 || k == h1) return white_pawn_king_side;
+    if (k == a1 || k == b1 || k == c1) return white_pawn_queen_side;
+    return white_pawn_centre;
 }
 
-Pawn_table black_pawn_table(const Bitboard& b) {
-    if (b.value_white_material <= endgame_material) return pawn_end;
-    const U64 kings = b.black_piece[king];
-    if (!kings) return pawn_centre;
-    const unsigned k = bit_scan_forward(kings);
-    if (k == g8 || k == h8) return pawn_king_side;
-    if (k == a8 || k == b8 || k == c8) return pawn_queen_side;
-    return pawn_centre;
+const Table& black_pawn_table(unsigned k, bool endgame) {
+    if (endgame) return black_pawn_end;
+    if (k == g8 || k == h8) return black_pawn_king_side;
+    if (k == a8 || k == b8 || k == c8) return black_pawn_queen_side;
+    return black_pawn_centre;
 }
 
-int pawn_terms(U64 white_pawns, U64 black_pawns, Pawn_table white_table, Pawn_table black_table) {
+// Each side's phase follows the opponent's material: bit 0 white in its endgame, bit 1 black.
+constexpr unsigned white_endgame = 1, black_endgame = 2;
+
+// Pawn and king terms but the castled-rook term: all of them depend only on the pawn sets, the
+// king squares (no_king when there is none) and the two phases.
+int structure_terms(U64 white_pawns, U64 black_pawns, unsigned white_king, unsigned black_king, unsigned phase) {
+    const bool white_end = phase & white_endgame, black_end = phase & black_endgame;
     int score = doubled_pawn_penalty * (doubled_files(black_pawns) - doubled_files(white_pawns));
-    const Table& white_pawn_square = *white_pawn_tables[white_table];
+    if (white_king != no_king) score += king_placement<white>(white_king, white_pawns, white_end);
+    if (black_king != no_king) score -= king_placement<black>(black_king, black_pawns, black_end);
+    const Table& white_pawn_square = white_pawn_table(white_king, white_end);
     for_each_square(white_pawns,
                     [&](unsigned s) { score += white_pawn_square[s] + pawn_file_terms<white>(s, black_pawns); });
-    const Table& black_pawn_square = *black_pawn_tables[black_table];
+    const Table& black_pawn_square = black_pawn_table(black_king, black_end);
     for_each_square(black_pawns,
                     [&](unsigned s) { score -= black_pawn_square[s] + pawn_file_terms<black>(s, white_pawns); });
     return score;
 }
 
-// The pawn terms depend only on the two pawn sets and each side's square table, and the search
-// meets the same few structures again and again: each slot keeps the last structure hashed to
-// it with its terms, matched exactly. A slot still zero stands for no pawns, whose terms are 0
-// whatever the tables.
-struct Pawn_entry {
+// The search meets the same few pawn structures and king squares again and again: each slot
+// keeps the last one hashed to it with its terms, matched exactly. King squares are stored one
+// higher, so that a slot still zero matches nothing.
+struct Structure_entry {
     U64 white_pawns;
     U64 black_pawns;
-    Pawn_table white_table;
-    Pawn_table black_table;
+    U8 white_king;
+    U8 black_king;
+    U8 phase;
     int score;
 };
-constexpr unsigned pawn_entry_bits = 10;
-Pawn_entry pawn_entries[1u << pawn_entry_bits];
+constexpr unsigned structure_entry_bits = 10;
+Structure_entry structure_entries[1u << structure_entry_bits];
 
-inline Pawn_entry& pawn_entry(U64 white_pawns, U64 black_pawns, unsigned tables) {
+int cached_structure_terms(U64 white_pawns, U64 black_pawns, unsigned white_king, unsigned black_king, unsigned phase) {
     constexpr U32 mix_white = 0x9e3779b1u, mix_black = 0x85ebca77u;
+    const U8 white_code = static_cast<U8>(white_king + 1), black_code = static_cast<U8>(black_king + 1);
     const U32 w = static_cast<U32>(white_pawns) ^ std::rotl(static_cast<U32>(white_pawns >> 32), 16);
     const U32 d = static_cast<U32>(black_pawns) ^ std::rotl(static_cast<U32>(black_pawns >> 32), 16);
-    const U32 h = w * mix_white + d * mix_black + tables * mix_white;
-    return pawn_entries[h >> (32 - pawn_entry_bits)];
-}
-
-int cached_pawn_terms(const Bitboard& b) {
-    const U64 white_pawns = b.white_piece[pawn], black_pawns = b.black_piece[pawn];
-    const Pawn_table white_table = white_pawn_table(b), black_table = black_pawn_table(b);
-    Pawn_entry& e = pawn_entry(white_pawns, black_pawns, white_table * 4u + black_table);
-    if (e.white_pawns == white_pawns && e.black_pawns == black_pawns && e.white_table == white_table &&
-        e.black_table == black_table)
+    const U32 kings = white_code << 10 | black_code << 2 | phase;
+    const U32 h = w * mix_white + d * mix_black + kings * mix_white;
+    Structure_entry& e = structure_entries[h >> (32 - structure_entry_bits)];
+    if (e.white_pawns == white_pawns && e.black_pawns == black_pawns && e.white_king == white_code &&
+        e.black_king == black_code && e.phase == phase)
         return e.score;
-    e = {white_pawns, black_pawns, white_table, black_table,
-         pawn_terms(white_pawns, black_pawns, white_table, black_table)};
+    e = {white_pawns,
+         black_pawns,
+         white_code,
+         black_code,
+         static_cast<U8>(phase),
+         structure_terms(white_pawns, black_pawns, white_king, black_king, phase)};
     return e.score;
 }
 
@@ -192,9 +180,15 @@ int cached_pawn_terms(const Bitboard& b) {
 
 int evaluate() {
     const Bitboard& b = bitboard;
-    int score = white_king_term(b) - black_king_term(b);
-
-    score += cached_pawn_terms(b);
+    const U64 white_kings = b.white_piece[king], black_kings = b.black_piece[king];
+    const unsigned white_king = white_kings ? bit_scan_forward(white_kings) : no_king;
+    const unsigned black_king = black_kings ? bit_scan_forward(black_kings) : no_king;
+    const bool white_end = b.value_black_material <= endgame_material;
+    const bool black_end = b.value_white_material <= endgame_material;
+    int score = cached_structure_terms(b.white_piece[pawn], b.black_piece[pawn], white_king, black_king,
+                                       (white_end ? white_endgame : 0) | (black_end ? black_endgame : 0));
+    if (!white_end && white_king != no_king) score += castled_rook_term<white>(white_king, b.white_piece[rook]);
+    if (!black_end && black_king != no_king) score -= castled_rook_term<black>(black_king, b.black_piece[rook]);
 
     for_each_square(b.white_piece[rook],
                     [&](unsigned s) { score += file_reach_count(s, b.all_piece, b.all_white_piece); });
