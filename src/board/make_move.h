@@ -23,16 +23,17 @@ template <Colour C> inline U8 king_side_right(const Undo_state& e) { return C ==
 
 namespace make_detail {
 
+// Moves the piece of C on f to the empty square t; returns its type.
 template <Colour C>
-inline void shift_piece(Bitboard& b, unsigned f, unsigned t) {
+inline U8 shift_piece(Bitboard& b, unsigned f, unsigned t) {
     U8* names = names_of<C>(b);
     const U8 p = names[f];
-    occupancy_of<C>(b) ^= square_bit[f];
-    pieces_of<C>(b)[p] ^= square_bit[f];
+    const U64 path = square_bit[f] | square_bit[t];
+    occupancy_of<C>(b) ^= path;
+    pieces_of<C>(b)[p] ^= path;
     names[t] = p;
     names[f] = 0;
-    occupancy_of<C>(b) ^= square_bit[t];
-    pieces_of<C>(b)[p] ^= square_bit[t];
+    return p;
 }
 
 template <Colour C>
@@ -141,8 +142,7 @@ inline void make_move(Bitboard& b, U8 index, U8 ply, const Move* moves) {
     const unsigned f = from(m), t = to(m), type = move_type(m);
     switch (type) {
     case quiet_move: {
-        shift_piece<C>(b, f, t);
-        const U8 moved = names_of<C>(b)[t];
+        const U8 moved = shift_piece<C>(b, f, t);
         if (moved == pawn && static_cast<int>(t) - static_cast<int>(f) == 2 * forward) {
             b.taking_passage_yes = 1;
             b.taking_passage_x = static_cast<U8>((f + forward) & 7);
@@ -154,8 +154,7 @@ inline void make_move(Bitboard& b, U8 index, U8 ply, const Move* moves) {
     }
     case capture_move:
         remove_enemy<C>(b, t);
-        shift_piece<C>(b, f, t);
-        mover_loses_rights<C>(b, names_of<C>(b)[t], f);
+        mover_loses_rights<C>(b, shift_piece<C>(b, f, t), f);
         enemy_loses_rights<C>(b, captured(m), t);
         break;
     case castle_queen_side:
