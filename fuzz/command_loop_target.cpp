@@ -27,7 +27,9 @@
 
 namespace {
 
-// Searches of one input deeper than this cost more than they find.
+// The first searches of an input go no deeper than the full cap, later ones no deeper than the
+// late cap, and tables are no larger than the megabyte cap: beyond these an input costs more
+// time than it finds faults.
 constexpr int searches_at_full_depth = 4;
 constexpr vorun::U8 full_depth_cap = 3;
 constexpr vorun::U8 late_depth_cap = 1;
