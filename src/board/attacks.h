@@ -59,6 +59,26 @@ inline constexpr std::array<U64, 64> diagonal_lines = [] {
     return t;
 }();
 
+// Squares from which a pawn of colour A attacks each square, as the attack test looks for them:
+// for black the two squares diagonally above (none from the eighth rank), for white the two
+// diagonally below, from g2 on (rank 1 holds no white pawn).
+template <Colour A>
+inline constexpr std::array<U64, 64> pawn_attackers = [] {
+    std::array<U64, 64> t{};
+    for (unsigned s = 0; s < 64; ++s) {
+        const unsigned file = s & 7;
+        if (A == black && s < 56) {
+            if (file != 0) t[s] |= square_bit[s + 7];
+            if (file != 7) t[s] |= square_bit[s + 9];
+        }
+        if (A == white && s >= 14) {
+            if (file != 7) t[s] |= square_bit[s - 7];
+            if (file != 0) t[s] |= square_bit[s - 9];
+        }
+    }
+    return t;
+}();
+
 // The type of the nearest piece on a ray when it is one of the candidate sliders, else 0. A ray
 // holding no candidate is not scanned at all.
 template <Scan S>
@@ -91,19 +111,7 @@ inline U8 attacker_of(unsigned square, const Bitboard& b) {
     }
     if (knight_attacks[square] & pieces[knight]) return knight;
     if (king_attacks[square] & pieces[king]) return king;
-
-    const unsigned file = square & 7;
-    if constexpr (A == black) {
-        if (square < 56) {
-            if (file != 0 && names[square + 7] == pawn) return pawn;
-            if (file != 7 && names[square + 9] == pawn) return pawn;
-        }
-    } else {
-        if (square >= 14) {
-            if (file != 7 && names[square - 7] == pawn) return pawn;
-            if (file != 0 && names[square - 9] == pawn) return pawn;
-        }
-    }
+    if (pawn_attackers<A>[square] & pieces[pawn]) return pawn;
     return 0;
 }
 
