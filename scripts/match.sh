@@ -7,7 +7,8 @@
 #
 # --ci: two games per build at 10 s + 1 s a move against a weakened Stockfish, both builds at once.
 # --long: 108 games per build against Fairy-Max, a weakened Stockfish and Glaurung at 0:10+1,
-#   0:05+1 and 0:20+0, about twelve xboard instances at a time (under an hour on 15 cores).
+#   0:05+1 and 0:20+0, twelve xboard instances at a time or as many as the idle cores allow
+#   (about 40 minutes at seven at a time on 15 cores).
 # The executables come from --build-dir (default: build); games, logs and the summary go to
 # match-work/<mode>-<date>/ (or --out).
 set -euo pipefail
@@ -103,7 +104,7 @@ while [ $# -gt 0 ]; do
         --build-dir) build_dir=$(cd "${2:?}" && pwd); shift ;;
         --jobs) jobs=${2:?}; shift ;;
         --out) out=${2:?}; shift ;;
-        -h | --help) sed -n '2,12p' "$self" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h | --help) sed -n '2,13p' "$self" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) die "unknown argument $1 (try --help)" ;;
     esac
     shift
@@ -160,12 +161,21 @@ for bits in "${bits_list[@]}"; do
     fi
 done
 
-# One engine thinks at a time in each instance: keep the instances within the cores, since vorun
-# counts processor time while xboard counts the wall clock.
+# One engine thinks at a time in each instance. vorun counts processor time while xboard counts
+# the wall clock, so an engine starved of a core loses on time: by default the long run gets only
+# the cores that other work leaves free. The CI run keeps its two instances, to stay short.
+busy=$(awk '{ printf "%d", $1 + 0.5 }' /proc/loadavg)
 if [ -z "$jobs" ]; then
-    if [ "$mode" = ci ]; then jobs=${#bits_list[@]}; else jobs=12; fi
+    if [ "$mode" = ci ]; then
+        jobs=${#bits_list[@]}
+    else
+        jobs=12
+        free=$((cores - busy))
+        [ "$jobs" -gt "$free" ] && jobs=$((free > 1 ? free : 1))
+    fi
 fi
 [ "$jobs" -gt "$cores" ] && jobs=$cores
+[ $((busy + jobs)) -gt "$cores" ] && echo "Warning: load $busy plus $jobs games on $cores cores: time losses may come from the machine"
 count=$(wc -l <"$plan")
 echo "Playing $count xboard instances of $games_per_instance games, $jobs at a time, in $out"
 start=$(date +%s)

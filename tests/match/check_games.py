@@ -12,7 +12,7 @@ from collections import defaultdict
 # Result comments xboard and polyglot write for ends that are part of chess.
 NORMAL_ENDS = ("checkmate", "mates", "stalemate", "repetition", "50-move", "fifty",
                "insufficient mating material", "draw after", "draw agreed", "draw by",
-               "resigns")
+               "long game", "resigns")
 # Ends that mean a player broke down; tested before the normal ones ("False draw claim").
 FAULT_ENDS = (("on time", "time"), ("illegal", "illegal move"), ("invalid", "illegal move"),
               ("false", "false claim"), ("forfeit", "forfeit"), ("exit", "crash"),
@@ -21,7 +21,10 @@ FAULT_ENDS = (("on time", "time"), ("illegal", "illegal move"), ("invalid", "ill
 RESULTS = ("1-0", "0-1", "1/2-1/2", "*")
 EXCERPT_LINES = 4
 LAST_SEARCHES = 3  # shown for a game lost on time
-SHARE_MIN_WALL = 0.2  # shorter searches are dominated by the 10 ms floor of the reported times
+STARVED_SHARE = 0.9
+# Reported iteration times have a 10 ms floor and the adapter's stamps a 1 ms grain: only longer
+# iterations measure the share.
+SHARE_MIN_ITERATION = 0.05
 
 
 def read_conf(path):
@@ -100,7 +103,7 @@ def think_times(log_path):
                 clocks = dict(zip(words[1::2], words[2::2]))
                 key = "wtime" if side == "w" else "btime"
                 search = {"game": game, "clock": int(clocks.get(key, 0)) / 1000.0, "start": stamp, "wall": None,
-                          "cpu": 0.0, "nodes": 0, "reported": 0.0}
+                          "cpu": 0.0, "nodes": 0, "reported": 0.0, "long_cpu": 0.0, "long_wall": 0.0}
             elif search and who == "Engine->Adapter:" and what.startswith("info  nps"):
                 # The node figure is the search's running total, nps is this iteration's total
                 # over its processor time; together they give the iteration's processor time.
@@ -110,8 +113,11 @@ def think_times(log_path):
                     total = int(words[words.index("nodes") + 1])
                 except (ValueError, IndexError):
                     continue
-                if nps > 0:
-                    search["cpu"] += (total - search["nodes"]) / nps
+                cpu = (total - search["nodes"]) / nps if nps > 0 else 0.0
+                search["cpu"] += cpu
+                if cpu >= SHARE_MIN_ITERATION:
+                    search["long_cpu"] += cpu
+                    search["long_wall"] += stamp - search["start"] - search["reported"]
                 search["nodes"] = total
                 search["reported"] = stamp - search["start"]
             elif search and who == "Engine->Adapter:" and what.startswith("bestmove"):
@@ -231,16 +237,21 @@ def main():
 
     # The engine counts processor time, the host the wall clock: a share well below 1 means the
     # machine starved the engine, and its time losses say more about the machine than the engine.
-    print("\nTime use by vorun: wall clock seen by the adapter; processor share over searches of "
-          f"{SHARE_MIN_WALL}s or more")
+    print("\nTime use by vorun: wall clock seen by the adapter; processor share over iterations of "
+          f"{SHARE_MIN_ITERATION}s or more")
     print(f"{'build':8} {'tc':6} {'moves':>6} {'longest':>8} {'least left':>10} {'at':>8} {'share':>6}")
+    starved = False
     for (build, tc), rows in sorted(think.items()):
         longest = max(s["wall"] for s in rows)
         left, clock = min((s["clock"] - s["wall"], s["clock"]) for s in rows)
-        long_ones = [s for s in rows if s["wall"] >= SHARE_MIN_WALL]
-        wall = sum(s["wall"] for s in long_ones)
-        share = f"{sum(s['cpu'] for s in long_ones) / wall:6.2f}" if wall else "     -"
-        print(f"{build:8} {tc:6} {len(rows):6} {longest:7.2f}s {left:9.2f}s {clock:7.2f}s {share}")
+        wall = sum(s["long_wall"] for s in rows)
+        share = sum(s["long_cpu"] for s in rows) / wall if wall else None
+        starved |= share is not None and share < STARVED_SHARE
+        shown = f"{share:6.2f}" if share is not None else "     -"
+        print(f"{build:8} {tc:6} {len(rows):6} {longest:7.2f}s {left:9.2f}s {clock:7.2f}s {shown}")
+    if starved:
+        print(f"Warning: a processor share below {STARVED_SHARE} means other work held the engine off its core; "
+              "time losses then tell more about the machine than the engine.")
 
     print(f"\nAbnormal ends: {len(abnormal) or 'none'}")
     for fails, what, where, lines in abnormal:
