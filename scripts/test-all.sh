@@ -44,14 +44,6 @@ stage() {
     fi
 }
 
-skip() {
-    local line
-    line=$(printf 'SKIP  %-16s %5s    (%s)' "$1" - "$2")
-    summary+=("$line")
-    echo
-    echo "test-all: $line"
-}
-
 build_release() {
     cmake -S . -B build -DVORUN_BUILD_32=ON -DVORUN_TESTS=ON -DVORUN_SANITIZE=OFF -DVORUN_WERROR=$werror &&
         cmake --build build -j"$jobs" || return
@@ -103,21 +95,9 @@ fi
 stage asan-build build_sanitized
 stage asan-tests run_ctest_sanitized build-asan
 
-if [ -f scripts/bench-check.sh ]; then
-    stage bench-signature bash scripts/bench-check.sh build
-else
-    skip bench-signature "scripts/bench-check.sh not present"
-fi
-if [ -f scripts/fuzz.sh ]; then
-    stage fuzz bash scripts/fuzz.sh --seconds 60
-else
-    skip fuzz "scripts/fuzz.sh not present"
-fi
-if [ -f scripts/match.sh ]; then
-    stage match bash scripts/match.sh --ci
-else
-    skip match "scripts/match.sh not present"
-fi
+stage bench-signature bash scripts/bench-check.sh build
+stage fuzz bash scripts/fuzz.sh --seconds 60 --build both
+stage match bash scripts/match.sh --ci --build-dir build
 
 print_summary
 echo "test-all: all stages passed"
