@@ -3,14 +3,10 @@
 
 #include "e2e/engine_process.h"
 
+using vorun_test::identification;
 using vorun_test::run_engine;
 
 namespace {
-
-const std::string identification = "id name Vorun_x1_0_Beta\n"
-                                   "id author Velmor\n"
-                                   "option name Hash type spin default 1 min 1 max 1024\n"
-                                   "uciok \n";
 
 TEST(CommandLoop, AnswersTheHandshakeAndQuitsWithStatusOne) {
     const auto r = run_engine("uci\nisready\nucinewgame\nfoo\nquit\n");
@@ -21,6 +17,54 @@ TEST(CommandLoop, AnswersTheHandshakeAndQuitsWithStatusOne) {
 TEST(CommandLoop, EndOfInputExitsWithStatusZero) {
     const auto r = run_engine("uci\nisready\n");
     EXPECT_EQ(r.output, identification + "readyok \n\n");
+    EXPECT_EQ(r.exit_status, 0);
+}
+
+
+// Dispatch is by the command word's leading characters, in a fixed order, case-sensitive and
+// untrimmed.
+TEST(CommandLoop, DispatchesByLeadingCharacters) {
+    const std::string warning = "WARNING ! Unknown command\n";
+    struct Case {
+        std::string input;
+        std::string output;
+        int status;
+    };
+    const Case cases[] = {
+        {"ucinewgame\n", "", 0},
+        {"uciabc\n", identification, 0},
+        {" uci\n", warning, 0},
+        {"UCI\n", warning, 0},
+        {"\n", warning, 0},
+        {"stop\nponderhit\ndebug on\n", warning + warning + warning, 0},
+        {"isready\r\n", "readyok \n\n", 0},
+        {"isready", "readyok \n\n", 0}, // a last line without its line feed is still read
+        {"uci\nsetoption name Threads value 4\nsetoption name Hash value 0\nisready\n",
+         identification + "readyok \n\n", 0},
+        {"quitting\nisready\n", "", 1},
+        {"positionfoo\ngo depth 0\n", "bestmove b1a3\n", 0}, // the start position, first legal move
+        {"uci\nposition startpos\ngofast\n", identification + "Vorun: illegal go command. I am terminated.\n", 1},
+    };
+    for (const Case& c : cases) {
+        const auto r = run_engine(c.input);
+        EXPECT_EQ(r.output, c.output) << c.input;
+        EXPECT_EQ(r.exit_status, c.status) << c.input;
+    }
+}
+
+// A line may hold 65,533 characters; a longer one ends the loop with status 0.
+TEST(CommandLoop, LongestLineIsReadAndALongerOneEndsTheLoop) {
+    const std::string longest(65533, 'x');
+    auto r = run_engine(longest + "\nisready\n");
+    EXPECT_EQ(r.output, "WARNING ! Unknown command\nreadyok \n\n");
+    EXPECT_EQ(r.exit_status, 0);
+
+    r = run_engine("isready\n" + std::string(65534, 'x') + "\nisready\nquit\n");
+    EXPECT_EQ(r.output, "readyok \n\n");
+    EXPECT_EQ(r.exit_status, 0);
+
+    r = run_engine("isready\n" + std::string(200000, 'u') + "\nquit\n");
+    EXPECT_EQ(r.output, "readyok \n\n");
     EXPECT_EQ(r.exit_status, 0);
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +17,18 @@
 namespace vorun_test {
 
 const char* engine_path() { return VORUN_ENGINE_PATH; }
+
+const std::string identification = "id name Vorun_x1_0_Beta\n"
+                                   "id author Velmor\n"
+                                   "option name Hash type spin default 1 min 1 max 1024\n"
+                                   "uciok \n";
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
 
 namespace {
 

@@ -4,8 +4,15 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vorun_test {
+
+// What "uci" writes: the three identification lines and "uciok ".
+extern const std::string identification;
+
+// The output split at line feeds (the feeds dropped).
+std::vector<std::string> lines_of(const std::string& text);
 
 // Path of the engine under test (vorun64 or vorun32, fixed when the test binary is built).
 const char* engine_path();

@@ -10,21 +10,11 @@
 #include "e2e/engine_process.h"
 
 using vorun_test::Engine_process;
+using vorun_test::identification;
+using vorun_test::lines_of;
 using vorun_test::run_engine;
 
 namespace {
-
-const std::string identification = "id name Vorun_x1_0_Beta\n"
-                                   "id author Velmor\n"
-                                   "option name Hash type spin default 1 min 1 max 1024\n"
-                                   "uciok \n";
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 bool starts_with(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 

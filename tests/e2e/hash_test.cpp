@@ -8,14 +8,10 @@
 
 #include "e2e/engine_process.h"
 
+using vorun_test::identification;
 using vorun_test::run_engine;
 
 namespace {
-
-const std::string identification = "id name Vorun_x1_0_Beta\n"
-                                   "id author Velmor\n"
-                                   "option name Hash type spin default 1 min 1 max 1024\n"
-                                   "uciok \n";
 
 // The output of each search, up to and including its bestmove line; the nps figures, which
 // depend on the clock, are blanked.
