@@ -127,36 +127,14 @@ inline void unpromote(Bitboard& b, unsigned f, unsigned t) {
 
 } // namespace make_detail
 
+// Castling, en passant and promotions: rare, so kept out of the quiet and capture path.
 template <Colour C>
-inline void make_move(Bitboard& b, U8 index, U8 ply, const Move* moves) {
+void make_rare_move(Bitboard& b, Move m) {
     using namespace make_detail;
     using Sq = Castling_squares<C>;
     constexpr int forward = C == white ? 8 : -8;
-    Undo_state& e = b.undo_state[ply];
-    e = {b.taking_passage_yes, b.taking_passage_x, b.taking_passage_y,
-         b.castling_Q, b.castling_K, b.castling_q, b.castling_k};
-    b.colour_move = opponent<C>;
-    b.taking_passage_yes = 0;
-
-    const Move m = moves[index];
     const unsigned f = from(m), t = to(m), type = move_type(m);
     switch (type) {
-    case quiet_move: {
-        const U8 moved = shift_piece<C>(b, f, t);
-        if (moved == pawn && static_cast<int>(t) - static_cast<int>(f) == 2 * forward) {
-            b.taking_passage_yes = 1;
-            b.taking_passage_x = static_cast<U8>((f + forward) & 7);
-            b.taking_passage_y = static_cast<U8>((f + forward) >> 3);
-        } else {
-            mover_loses_rights<C>(b, moved, f);
-        }
-        break;
-    }
-    case capture_move:
-        remove_enemy<C>(b, t);
-        mover_loses_rights<C>(b, shift_piece<C>(b, f, t), f);
-        enemy_loses_rights<C>(b, captured(m), t);
-        break;
     case castle_queen_side:
         shift_piece<C>(b, f, t);
         shift_piece<C>(b, Sq::queen_rook, Sq::queen_rook_to);
@@ -189,38 +167,15 @@ inline void make_move(Bitboard& b, U8 index, U8 ply, const Move* moves) {
         break;
     default: break;
     }
-    b.all_piece = b.all_white_piece | b.all_black_piece;
 }
 
 template <Colour C>
-inline void unmake_move(Bitboard& b, U8 index, U8 ply, const Move* moves) {
+void unmake_rare_move(Bitboard& b, Move m, const Undo_state& e) {
     using namespace make_detail;
     using Sq = Castling_squares<C>;
     constexpr int forward = C == white ? 8 : -8;
-    const Undo_state& e = b.undo_state[ply];
-    b.colour_move = C;
-    b.taking_passage_yes = e.taking_passage_yes;
-
-    const Move m = moves[index];
     const unsigned f = from(m), t = to(m), type = move_type(m), c = captured(m);
     switch (type) {
-    case quiet_move: {
-        const U8 moved = names_of<C>(b)[t];
-        if (moved == pawn && static_cast<int>(t) - static_cast<int>(f) == 2 * forward) {
-            b.taking_passage_x = e.taking_passage_x;
-            b.taking_passage_y = e.taking_passage_y;
-        } else {
-            mover_regains_rights<C>(b, e, moved, f);
-        }
-        shift_piece<C>(b, t, f);
-        break;
-    }
-    case capture_move:
-        mover_regains_rights<C>(b, e, names_of<C>(b)[t], f);
-        enemy_regains_rights<C>(b, e, c, t);
-        shift_piece<C>(b, t, f);
-        restore_enemy<C>(b, t, c);
-        break;
     case castle_queen_side:
         queen_side_right<C>(b) = queen_side_right<C>(e);
         king_side_right<C>(b) = king_side_right<C>(e);
@@ -251,6 +206,66 @@ inline void unmake_move(Bitboard& b, U8 index, U8 ply, const Move* moves) {
         restore_enemy<C>(b, t, c);
         break;
     default: break;
+    }
+}
+
+template <Colour C>
+[[gnu::always_inline]] inline void make_move(Bitboard& b, U8 index, U8 ply, const Move* moves) {
+    using namespace make_detail;
+    constexpr int forward = C == white ? 8 : -8;
+    Undo_state& e = b.undo_state[ply];
+    e = {b.taking_passage_yes, b.taking_passage_x, b.taking_passage_y,
+         b.castling_Q, b.castling_K, b.castling_q, b.castling_k};
+    b.colour_move = opponent<C>;
+    b.taking_passage_yes = 0;
+
+    const Move m = moves[index];
+    const unsigned f = from(m), t = to(m), type = move_type(m);
+    if (type == quiet_move) {
+        const U8 moved = shift_piece<C>(b, f, t);
+        if (moved == pawn && static_cast<int>(t) - static_cast<int>(f) == 2 * forward) {
+            b.taking_passage_yes = 1;
+            b.taking_passage_x = static_cast<U8>((f + forward) & 7);
+            b.taking_passage_y = static_cast<U8>((f + forward) >> 3);
+        } else {
+            mover_loses_rights<C>(b, moved, f);
+        }
+    } else if (type == capture_move) {
+        remove_enemy<C>(b, t);
+        mover_loses_rights<C>(b, shift_piece<C>(b, f, t), f);
+        enemy_loses_rights<C>(b, captured(m), t);
+    } else {
+        make_rare_move<C>(b, m);
+    }
+    b.all_piece = b.all_white_piece | b.all_black_piece;
+}
+
+template <Colour C>
+[[gnu::always_inline]] inline void unmake_move(Bitboard& b, U8 index, U8 ply, const Move* moves) {
+    using namespace make_detail;
+    constexpr int forward = C == white ? 8 : -8;
+    const Undo_state& e = b.undo_state[ply];
+    b.colour_move = C;
+    b.taking_passage_yes = e.taking_passage_yes;
+
+    const Move m = moves[index];
+    const unsigned f = from(m), t = to(m), type = move_type(m), c = captured(m);
+    if (type == quiet_move) {
+        const U8 moved = names_of<C>(b)[t];
+        if (moved == pawn && static_cast<int>(t) - static_cast<int>(f) == 2 * forward) {
+            b.taking_passage_x = e.taking_passage_x;
+            b.taking_passage_y = e.taking_passage_y;
+        } else {
+            mover_regains_rights<C>(b, e, moved, f);
+        }
+        shift_piece<C>(b, t, f);
+    } else if (type == capture_move) {
+        mover_regains_rights<C>(b, e, names_of<C>(b)[t], f);
+        enemy_regains_rights<C>(b, e, c, t);
+        shift_piece<C>(b, t, f);
+        restore_enemy<C>(b, t, c);
+    } else {
+        unmake_rare_move<C>(b, m, e);
     }
     b.all_piece = b.all_white_piece | b.all_black_piece;
 }
