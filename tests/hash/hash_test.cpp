@@ -299,7 +299,9 @@ namespace {
 // Runs `body` in a child process with its standard output going to a file; gives back the bytes.
 template <typename Body>
 std::string output_of_fatal(Body body, const std::string& name) {
-    const std::string path = ::testing::TempDir() + "vorun_hash_" + name + ".out";
+    // The process id keeps the file apart from the other build's tests running at the same time.
+    const std::string path =
+        ::testing::TempDir() + "vorun_hash_" + std::to_string(getpid()) + "_" + name + ".out";
     std::remove(path.c_str());
     EXPECT_EXIT(
         {
