@@ -20,30 +20,64 @@ constexpr int shield_gap = 20;
 constexpr int open_file_bonus = 10;
 constexpr int doubled_pawn_penalty = 10;
 
-// Squares of the file reached from s, up to and including the nearest piece each way, less
-// those holding own pieces: counted from rank distances, as only the two blockers can be own.
-inline int file_reach_count(unsigned s, U64 occupied, U64 own) {
-    constexpr int top_rank = 7;
-    const int rank = static_cast<int>(s >> 3);
-    int count = top_rank - rank;
-    if (const U64 up = ray_north[s] & occupied) {
-        const unsigned n = bit_scan_forward(up);
-        count = static_cast<int>(n >> 3) - rank - ((own & square_bit[n]) != 0);
-    }
-    int below = rank;
-    if (const U64 down = ray_south[s] & occupied) {
-        const unsigned d = bit_scan_reverse(down);
-        below = rank - static_cast<int>(d >> 3) - ((own & square_bit[d]) != 0);
-    }
-    return count + below;
-}
-
 // Bits set in each byte value.
 constexpr std::array<U8, 256> byte_bit_count = [] {
     std::array<U8, 256> t{};
     for (unsigned v = 1; v < 256; ++v) t[v] = static_cast<U8>(t[v >> 1] + (v & 1));
     return t;
 }();
+
+// Ranks holding pieces of the set on one file, as bit r for rank r: the file's bits, one per
+// byte, are gathered into the top byte by a multiplication whose partial products never meet.
+inline unsigned file_ranks(U64 set, unsigned file) {
+    constexpr U64 a_file = 0x0101010101010101ull, gather = 0x0102040810204080ull;
+    return static_cast<unsigned>((((set >> file) & a_file) * gather) >> 56);
+}
+
+// Ranks a rook on each rank reaches along its file for each file occupancy: up to and
+// including the nearest occupied rank each way.
+constexpr std::array<std::array<U8, 256>, 8> file_reach = [] {
+    std::array<std::array<U8, 256>, 8> t{};
+    for (int rank = 0; rank < 8; ++rank)
+        for (int occupied = 0; occupied < 256; ++occupied) {
+            int reach = 0;
+            for (int r = rank + 1; r < 8; ++r) {
+                reach |= 1 << r;
+                if (occupied & (1 << r)) break;
+            }
+            for (int r = rank - 1; r >= 0; --r) {
+                reach |= 1 << r;
+                if (occupied & (1 << r)) break;
+            }
+            t[rank][occupied] = static_cast<U8>(reach);
+        }
+    return t;
+}();
+
+// Squares of the file a rook on s reaches, up to and including the nearest piece each way,
+// less those holding own pieces. The 32-bit build, without a 64-bit multiplication, finds the
+// two blockers with bit scans instead: only they can be own pieces.
+inline int file_reach_count(unsigned s, U64 occupied, U64 own) {
+    if constexpr (wide_registers) {
+        const unsigned file = s & 7;
+        const unsigned reach = file_reach[s >> 3][file_ranks(occupied, file)];
+        return byte_bit_count[reach & ~file_ranks(own, file)];
+    } else {
+        constexpr int top_rank = 7;
+        const int rank = static_cast<int>(s >> 3);
+        int above = top_rank - rank;
+        if (const U64 up = ray_north[s] & occupied) {
+            const unsigned n = bit_scan_forward(up);
+            above = static_cast<int>(n >> 3) - rank - ((own & square_bit[n]) != 0);
+        }
+        int below = rank;
+        if (const U64 down = ray_south[s] & occupied) {
+            const unsigned d = bit_scan_reverse(down);
+            below = rank - static_cast<int>(d >> 3) - ((own & square_bit[d]) != 0);
+        }
+        return above + below;
+    }
+}
 
 // Number of files holding two or more of the pawns. The eight ranks are folded onto one byte
 // in halves; a file that meets itself in a fold, or was already doubled, is doubled.
