@@ -1,7 +1,9 @@
 # A test program with a counting allocator: a go command must not touch the heap.
 if(VORUN_TESTS)
   file(GLOB alloc_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/alloc/*.cpp)
-  add_executable(vorun-alloc${VORUN_SUFFIX} ${alloc_sources})
+  # With the standard-input and standard-output helpers shared with the unit tests.
+  add_executable(vorun-alloc${VORUN_SUFFIX} ${alloc_sources} ${CMAKE_SOURCE_DIR}/tests/support/stdout_capture.cpp
+                 ${CMAKE_SOURCE_DIR}/tests/support/waiting_input.cpp)
   target_include_directories(vorun-alloc${VORUN_SUFFIX} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(vorun-alloc${VORUN_SUFFIX} PRIVATE vorun_core${VORUN_BITS} gtest${VORUN_BITS})
   target_compile_options(vorun-alloc${VORUN_SUFFIX} PRIVATE ${VORUN_WARNINGS})

@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <new>
 #include <string>
-#include <unistd.h>
 
+#include "support/stdout_capture.h"
+#include "support/waiting_input.h"
 #include "uci/command_loop.h"
 #include "uci/input.h"
 
@@ -78,38 +77,12 @@ int posix_memalign(void** out, std::size_t alignment, std::size_t size) {
 
 namespace {
 
-// Standard input becomes a pipe holding `waiting` (then closed), standard output goes nowhere;
-// both come back when the object goes.
-class Engine_streams {
-public:
-    explicit Engine_streams(const std::string& waiting) {
-        std::fflush(stdout);
-        saved_in_ = dup(0);
-        saved_out_ = dup(1);
-        int fds[2];
-        if (pipe(fds) == 0) {
-            if (write(fds[1], waiting.data(), waiting.size()) != static_cast<ssize_t>(waiting.size())) {
-            }
-            close(fds[1]);
-            dup2(fds[0], 0);
-            close(fds[0]);
-        }
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        close(null);
-        vorun::reset_input();
-    }
-    ~Engine_streams() {
-        dup2(saved_in_, 0);
-        dup2(saved_out_, 1);
-        close(saved_in_);
-        close(saved_out_);
-        vorun::reset_input();
-    }
-
-private:
-    int saved_in_;
-    int saved_out_;
+// Standard input becomes a pipe holding `waiting` (then closed), standard output is caught and
+// dropped; both come back when the object goes. Both are set up before any count is taken.
+struct Engine_streams {
+    explicit Engine_streams(const std::string& waiting) : input(waiting) {}
+    vorun_test::Stdout_capture output;
+    vorun_test::Waiting_input input;
 };
 
 TEST(NoAllocation, GoCommandAllocatesNothing) {

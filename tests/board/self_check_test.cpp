@@ -2,14 +2,13 @@
 // compared, written to standard output.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <functional>
 #include <string>
-#include <unistd.h>
 
 #include "board/bitboard.h"
 #include "board/self_check.h"
 #include "support/fixtures.h"
+#include "support/stdout_capture.h"
 
 using namespace vorun;
 
@@ -17,18 +16,9 @@ namespace {
 
 // What Test_Bitboard writes to descriptor 1 while it compares the two records.
 std::string self_check_output(const Bitboard& saved, const Bitboard& live) {
-    std::fflush(stdout);
-    std::FILE* file = std::tmpfile();
-    const int standard_output = ::dup(1);
-    ::dup2(::fileno(file), 1);
+    vorun_test::Stdout_capture capture;
     Test_Bitboard(saved, live);
-    ::dup2(standard_output, 1);
-    ::close(standard_output);
-    std::string text;
-    std::rewind(file);
-    for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
-    std::fclose(file);
-    return text;
+    return capture.text();
 }
 
 Bitboard kiwipete() {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <unistd.h>
 
 #include "board/bitboard.h"
 #include "board/zobrist.h"
@@ -15,6 +14,7 @@
 #include "search/score.h"
 #include "search/search_state.h"
 #include "support/fixtures.h"
+#include "support/waiting_input.h"
 #include "uci/input.h"
 
 using namespace vorun;
@@ -177,30 +177,6 @@ TEST(AlphaBeta, StopReturnsZeroFromWhiteNodesOnlyAndStoresNothing) {
     EXPECT_LT(expected, -1000);
 }
 
-// Standard input becomes a pipe holding `waiting` (then closed) while the object lives.
-class Waiting_input {
-public:
-    explicit Waiting_input(const std::string& waiting) : saved_(dup(0)) {
-        int fds[2];
-        if (pipe(fds) == 0) {
-            if (write(fds[1], waiting.data(), waiting.size()) != static_cast<ssize_t>(waiting.size())) {
-            }
-            close(fds[1]);
-            dup2(fds[0], 0);
-            close(fds[0]);
-        }
-        reset_input();
-    }
-    ~Waiting_input() {
-        dup2(saved_, 0);
-        close(saved_);
-        reset_input();
-    }
-
-private:
-    int saved_;
-};
-
 TEST(Poll, WhiteNodesLookAtTheInputEveryFiftyThousandAndFirstEntry) {
     const char* const white_fen = "4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1";
     const struct {
@@ -223,7 +199,7 @@ TEST(Poll, WhiteNodesLookAtTheInputEveryFiftyThousandAndFirstEntry) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.fen) + " count " + std::to_string(c.count_before) + " input \"" + c.waiting + "\"");
         prepare_fen(c.fen, 2);
-        Waiting_input input(c.waiting);
+        vorun_test::Waiting_input input(c.waiting);
         search_state.poll_count = c.count_before;
         search_state.time_limit = c.time_limit;
         clock_start = processor_time_us();

@@ -3,42 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "movegen/move.h"
 #include "search/pv.h"
 #include "search/report.h"
+#include "support/stdout_capture.h"
 
 using namespace vorun;
 
 namespace {
-
-// Collects what the engine writes on descriptor 1 while the object lives.
-class Captured_output {
-public:
-    Captured_output() : file_(std::tmpfile()), saved_(dup(1)) { dup2(fileno(file_), 1); }
-    ~Captured_output() { restore(); }
-    std::string text() {
-        restore();
-        std::string s;
-        std::rewind(file_);
-        for (int c; (c = std::fgetc(file_)) != EOF;) s += static_cast<char>(c);
-        return s;
-    }
-
-private:
-    void restore() {
-        if (saved_ < 0) return;
-        dup2(saved_, 1);
-        close(saved_);
-        saved_ = -1;
-    }
-    std::FILE* file_;
-    int saved_;
-};
 
 Move word(unsigned type, unsigned from_square, unsigned to_square, unsigned moving = pawn, unsigned taken = 0) {
     return make_move_word(taken, type, from_square, to_square, moving);
@@ -61,7 +36,7 @@ void forget_last_line() {
 }
 
 TEST(Report, CurrentMoveNeverShowsAPromotionLetter) {
-    Captured_output out;
+    vorun_test::Stdout_capture out;
     report_current_move(word(quiet_move, e2, e4), 1, 5);
     report_current_move(word(promote_queen, e7, e8), 12, 3);
     report_current_move(word(capture_promote_knight, e7, d8, pawn, rook), 255, 50);
@@ -73,7 +48,7 @@ TEST(Report, CurrentMoveNeverShowsAPromotionLetter) {
 TEST(Report, PerMoveLineWritesOnlyAnEmptyLineWhenNothingChanged) {
     forget_last_line();
     const PV_line line = line_of({word(quiet_move, e2, e4), word(quiet_move, e7, 44)}, 35);
-    Captured_output out;
+    vorun_test::Stdout_capture out;
     report_root_move(1, line, 1, 4, 35); // new score: in full
     report_root_move(1, line, 2, 4, 35); // same score, same depth: an empty line only
     report_root_move(1, line, 3, 5, 35); // same score, new depth: an empty line, then in full
@@ -105,7 +80,7 @@ TEST(Report, PerMoveScoreIsShownFromTheEnginesSide) {
     for (const Case& c : cases) {
         forget_last_line();
         std::vector<Move> moves(c.count, word(quiet_move, e2, e4));
-        Captured_output out;
+        vorun_test::Stdout_capture out;
         report_root_move(c.white_root, line_of(moves, c.score), 7, 2, c.score);
         const std::string text = out.text();
         EXPECT_NE(text.find(c.shown), std::string::npos) << text;
@@ -141,7 +116,7 @@ TEST(Report, MoveSuffixesOfEachLine) {
                                     static_cast<char>('a' + to(c.move) % 8) + static_cast<char>('1' + to(c.move) / 8);
         SCOPED_TRACE(squares + " type " + std::to_string(move_type(c.move)));
         forget_last_line();
-        Captured_output out;
+        vorun_test::Stdout_capture out;
         report_root_move(1, line, 9, 3, 10);
         report_iteration(1, 10, 100, 1.0, 100, line, 3);
         report_best_move(c.move);
@@ -156,7 +131,7 @@ TEST(Report, LineWithAnotherScoreGivesTheDiagnosticBlock) {
     forget_last_line();
     const PV_line wrong = line_of({word(quiet_move, e2, e4)}, 70);
     const PV_line negated = line_of({word(quiet_move, e2, e4)}, 50); // equal in absolute value: accepted
-    Captured_output out;
+    vorun_test::Stdout_capture out;
     report_root_move(1, wrong, 2, 6, -50);
     report_root_move(0, negated, 3, 7, -50);
     EXPECT_EQ(out.text(), "info  depth 6 seldepth 1 score cp -50 nodes 2\n"
@@ -202,7 +177,7 @@ TEST(Report, IterationLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const int before_score = last_info_score;
-        Captured_output out;
+        vorun_test::Stdout_capture out;
         const bool mate = report_iteration(c.white_to_move, c.score, c.total, c.seconds, c.figure,
                                            line_of(c.moves, c.score), 6);
         EXPECT_EQ(out.text(), c.text);
@@ -212,7 +187,7 @@ TEST(Report, IterationLine) {
 }
 
 TEST(Report, BestMoveAndTheNullMove) {
-    Captured_output out;
+    vorun_test::Stdout_capture out;
     report_best_move(word(quiet_move, e2, e4));
     report_best_move(word(promote_knight, e7, e8));
     report_best_move(0);

@@ -2,13 +2,12 @@
 // budget and the table age.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
-#include <unistd.h>
 
 #include "hash/hash.h"
 #include "search/iterative_deepening.h"
 #include "support/fixtures.h"
+#include "support/stdout_capture.h"
 #include "uci/go.h"
 
 using namespace vorun;
@@ -124,27 +123,6 @@ TEST(GoLimits, PrecedenceAndBudget) {
     }
 }
 
-// Redirects descriptor 1, where the engine writes, for the life of the object.
-class Quiet_output {
-public:
-    Quiet_output() : file_(std::tmpfile()), saved_(dup(1)) { dup2(fileno(file_), 1); }
-    ~Quiet_output() {
-        dup2(saved_, 1);
-        close(saved_);
-        std::fclose(file_);
-    }
-    std::string text() const {
-        std::string s;
-        std::rewind(file_);
-        for (int c; (c = std::fgetc(file_)) != EOF;) s += static_cast<char>(c);
-        return s;
-    }
-
-private:
-    std::FILE* file_;
-    int saved_;
-};
-
 TEST(GoCommand, AgesRunOneToTwoHundredFiftyOne) {
     vorun_test::set_position("2r4k/8/8/8/8/8/7r/1K6 w - - 0 1"); // b1a1 is the one legal move
     const struct {
@@ -154,7 +132,7 @@ TEST(GoCommand, AgesRunOneToTwoHundredFiftyOne) {
         hash.hash_age = c.before;
         std::string written;
         {
-            Quiet_output quiet;
+            vorun_test::Stdout_capture quiet;
             go_command("go depth 0"); // no iteration: only the bestmove line
             written = quiet.text();
         }

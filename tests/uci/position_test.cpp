@@ -2,53 +2,18 @@
 // castling rights checked against the board, and the game history behind a long move list.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "board/bitboard.h"
 #include "board/zobrist.h"
 #include "movegen/generate.h"
 #include "support/fixtures.h"
+#include "support/stdout_capture.h"
 
 using namespace vorun;
 
 namespace {
-
-// Sends everything written to descriptor 1 into a temporary file while it lives; the engine
-// writes its warnings with write(1), past any stdio buffer.
-class Stdout_capture {
-public:
-    Stdout_capture() {
-        std::fflush(stdout);
-        file_ = std::tmpfile();
-        saved_ = ::dup(1);
-        ::dup2(::fileno(file_), 1);
-    }
-    ~Stdout_capture() {
-        restore();
-        std::fclose(file_);
-    }
-    std::string text() {
-        restore();
-        std::string out;
-        std::rewind(file_);
-        for (int c; (c = std::fgetc(file_)) != EOF;) out += static_cast<char>(c);
-        return out;
-    }
-
-private:
-    void restore() {
-        if (saved_ < 0) return;
-        std::fflush(stdout);
-        ::dup2(saved_, 1);
-        ::close(saved_);
-        saved_ = -1;
-    }
-    std::FILE* file_;
-    int saved_;
-};
 
 const std::string moves_error = "WARNING ! moves error\n";
 const std::string fen_error = "WARNING ! fen error\n";
@@ -56,7 +21,7 @@ const std::string start_line = "position startpos";
 
 // Sets up the line and returns what the engine wrote meanwhile.
 std::string set_up(const std::string& line) {
-    Stdout_capture capture;
+    vorun_test::Stdout_capture capture;
     vorun_test::set_position_line(line);
     return capture.text();
 }
