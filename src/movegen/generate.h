@@ -33,12 +33,6 @@ struct Appender {
     }
 };
 
-inline constexpr std::array<U64, 64> queen_lines = [] {
-    std::array<U64, 64> t{};
-    for (int s = 0; s < 64; ++s) t[s] = straight_lines[s] | diagonal_lines[s];
-    return t;
-}();
-
 // Calls visit(ray, scan) for each direction of a slider type in generation order: north, west,
 // south, east, then north-east, north-west, south-west, south-east. The scan is a type, so each
 // call is compiled with its own table and bit scan.
@@ -66,23 +60,29 @@ inline unsigned nearest(U64 blockers) {
 }
 
 // Targets are occupied squares, so a ray holding none cannot end on one: such rays, and pieces
-// with no target on any of their lines, are not scanned.
+// (or a queen's straight or diagonal half) with no target on their lines, are not scanned.
 template <Colour C, unsigned Type>
 inline void slider_captures(Appender& out, const Bitboard& b, U64 targets) {
-    const auto& lines = Type == rook ? straight_lines : Type == bishop ? diagonal_lines : queen_lines;
+    const auto& lines = Type == rook ? straight_lines : diagonal_lines;
     const U8* enemy_names = names_of<opponent<C>>(b);
     const U64 occupied = b.all_piece;
     for (U64 pieces = pieces_of<C>(b)[Type]; pieces; pieces &= pieces - 1) {
         const unsigned s = bit_scan_forward(pieces);
-        if (!(lines[s] & targets)) continue;
-        for_each_ray<Type>([&](const std::array<U64, 64>& ray, auto scan) {
+        auto capture_along = [&](const std::array<U64, 64>& ray, auto scan) {
             if (!(ray[s] & targets)) return;
             const unsigned blocker = nearest<decltype(scan)::value>(ray[s] & occupied);
             if (square_bit[blocker] & targets) {
                 const unsigned c = enemy_names[blocker];
-                out.add(make_move_word(c, capture_move, s, blocker, Type), 10 * static_cast<int>(c) - static_cast<int>(Type));
+                out.add(make_move_word(c, capture_move, s, blocker, Type),
+                        10 * static_cast<int>(c) - static_cast<int>(Type));
             }
-        });
+        };
+        if constexpr (Type == queen) {
+            if (straight_lines[s] & targets) for_each_ray<rook>(capture_along);
+            if (diagonal_lines[s] & targets) for_each_ray<bishop>(capture_along);
+        } else if (lines[s] & targets) {
+            for_each_ray<Type>(capture_along);
+        }
     }
 }
 
