@@ -20,7 +20,7 @@ constexpr int moves_to_go_base = 60;
 constexpr int moves_to_go_floor = 20;
 constexpr double budget_divisor = 3;
 constexpr U8 no_depth = 255;
-constexpr U8 last_age = 251;
+constexpr U8 last_age = 251; // searches use the table ages 1..last_age in turn
 
 // The number after a keyword runs to the end of the line ...
 std::int32_t number_after(std::string_view line, std::size_t keyword, std::size_t offset) {
@@ -78,7 +78,7 @@ void go_command(std::string_view line) {
         end_process(1);
     }
     const Search_limits limits = choose_limits(bitboard.colour_move, zobrist.game_key_count);
-    hash.hash_age = hash.hash_age > last_age - 1 ? 1 : static_cast<U8>(hash.hash_age + 1);
+    hash.hash_age = hash.hash_age >= last_age ? 1 : static_cast<U8>(hash.hash_age + 1);
     iterative_deepening(go_params, limits.depth_limit, limits.time_budget);
 }
 
