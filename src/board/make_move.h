@@ -125,6 +125,24 @@ inline void unpromote(Bitboard& b, unsigned f, unsigned t) {
     pieces_of<C>(b)[pawn] ^= square_bit[f];
 }
 
+// Castling moves the king and the rook and gives up both rights of the side.
+template <Colour C>
+inline void castle(Bitboard& b, unsigned king_from, unsigned king_to, unsigned rook_from, unsigned rook_to) {
+    shift_piece<C>(b, king_from, king_to);
+    shift_piece<C>(b, rook_from, rook_to);
+    queen_side_right<C>(b) = 0;
+    king_side_right<C>(b) = 0;
+}
+
+template <Colour C>
+inline void uncastle(Bitboard& b, const Undo_state& e, unsigned king_from, unsigned king_to, unsigned rook_from,
+                     unsigned rook_to) {
+    queen_side_right<C>(b) = queen_side_right<C>(e);
+    king_side_right<C>(b) = king_side_right<C>(e);
+    shift_piece<C>(b, king_to, king_from);
+    shift_piece<C>(b, rook_to, rook_from);
+}
+
 } // namespace make_detail
 
 // Castling, en passant and promotions: rare, so kept out of the quiet and capture path.
@@ -135,18 +153,8 @@ void make_rare_move(Bitboard& b, Move m) {
     constexpr int forward = C == white ? 8 : -8;
     const unsigned f = from(m), t = to(m), type = move_type(m);
     switch (type) {
-    case castle_queen_side:
-        shift_piece<C>(b, f, t);
-        shift_piece<C>(b, Sq::queen_rook, Sq::queen_rook_to);
-        queen_side_right<C>(b) = 0;
-        king_side_right<C>(b) = 0;
-        break;
-    case castle_king_side:
-        shift_piece<C>(b, f, t);
-        shift_piece<C>(b, Sq::king_rook, Sq::king_rook_to);
-        queen_side_right<C>(b) = 0;
-        king_side_right<C>(b) = 0;
-        break;
+    case castle_queen_side: castle<C>(b, f, t, Sq::queen_rook, Sq::queen_rook_to); break;
+    case castle_king_side: castle<C>(b, f, t, Sq::king_rook, Sq::king_rook_to); break;
     case en_passant_move: {
         shift_piece<C>(b, f, t);
         const unsigned victim = t - forward;
@@ -176,18 +184,8 @@ void unmake_rare_move(Bitboard& b, Move m, const Undo_state& e) {
     constexpr int forward = C == white ? 8 : -8;
     const unsigned f = from(m), t = to(m), type = move_type(m), c = captured(m);
     switch (type) {
-    case castle_queen_side:
-        queen_side_right<C>(b) = queen_side_right<C>(e);
-        king_side_right<C>(b) = king_side_right<C>(e);
-        shift_piece<C>(b, t, f);
-        shift_piece<C>(b, Sq::queen_rook_to, Sq::queen_rook);
-        break;
-    case castle_king_side:
-        queen_side_right<C>(b) = queen_side_right<C>(e);
-        king_side_right<C>(b) = king_side_right<C>(e);
-        shift_piece<C>(b, t, f);
-        shift_piece<C>(b, Sq::king_rook_to, Sq::king_rook);
-        break;
+    case castle_queen_side: uncastle<C>(b, e, f, t, Sq::queen_rook, Sq::queen_rook_to); break;
+    case castle_king_side: uncastle<C>(b, e, f, t, Sq::king_rook, Sq::king_rook_to); break;
     case en_passant_move: {
         shift_piece<C>(b, t, f);
         const unsigned victim = t - forward;
