@@ -66,8 +66,7 @@ inline void slider_captures(Appender& out, const Bitboard& b, U64 targets) {
     const auto& lines = Type == rook ? straight_lines : diagonal_lines;
     const U8* enemy_names = names_of<opponent<C>>(b);
     const U64 occupied = b.all_piece;
-    for (U64 pieces = pieces_of<C>(b)[Type]; pieces; pieces &= pieces - 1) {
-        const unsigned s = bit_scan_forward(pieces);
+    for_each_square(pieces_of<C>(b)[Type], [&](unsigned s) {
         auto capture_along = [&](const std::array<U64, 64>& ray, auto scan) {
             if (!(ray[s] & targets)) return;
             const unsigned blocker = nearest<decltype(scan)::value>(ray[s] & occupied);
@@ -83,34 +82,32 @@ inline void slider_captures(Appender& out, const Bitboard& b, U64 targets) {
         } else if (lines[s] & targets) {
             for_each_ray<Type>(capture_along);
         }
-    }
+    });
 }
 
 template <Colour C>
 inline void leaper_captures(Appender& out, const Bitboard& b, unsigned s, U64 attacks, unsigned type, U64 targets) {
     const U8* enemy_names = names_of<opponent<C>>(b);
-    for (U64 set = attacks & targets; set; set &= set - 1) {
-        const unsigned t = bit_scan_forward(set);
+    for_each_square(attacks & targets, [&](unsigned t) {
         const unsigned c = enemy_names[t];
         out.add(make_move_word(c, capture_move, s, t, type), 10 * static_cast<int>(c) - static_cast<int>(type));
-    }
+    });
 }
 
 // Each ray gives the empty squares in front of its nearest piece, or all of it when clear.
 template <Colour C, unsigned Type>
 inline void slider_quiets(Appender& out, const Bitboard& b) {
     const U64 occupied = b.all_piece;
-    for (U64 pieces = pieces_of<C>(b)[Type]; pieces; pieces &= pieces - 1) {
-        const unsigned s = bit_scan_forward(pieces);
+    for_each_square(pieces_of<C>(b)[Type], [&](unsigned s) {
         for_each_ray<Type>([&](const std::array<U64, 64>& ray, auto scan) {
             U64 run = ray[s];
             if (const U64 blockers = run & occupied) {
                 const unsigned blocker = nearest<decltype(scan)::value>(blockers);
                 run ^= ray[blocker] ^ square_bit[blocker];
             }
-            for (; run; run &= run - 1) out.add_quiet(make_move_word(0, quiet_move, s, bit_scan_forward(run), Type));
+            for_each_square(run, [&](unsigned t) { out.add_quiet(make_move_word(0, quiet_move, s, t, Type)); });
         });
-    }
+    });
 }
 
 // Squares from which a pawn of C has something for the capture generator: a target on one of
@@ -167,10 +164,8 @@ inline void generate_captures(Move_list& list, const Bitboard& b) {
                 out.add(make_move_word(enemy_names[e - forward], en_passant_move, s, e, pawn), 5);
         }
     }
-    for (U64 set = own[knight]; set; set &= set - 1) {
-        const unsigned s = bit_scan_forward(set);
-        leaper_captures<C>(out, b, s, knight_attacks[s], knight, targets);
-    }
+    for_each_square(own[knight],
+                    [&](unsigned s) { leaper_captures<C>(out, b, s, knight_attacks[s], knight, targets); });
     slider_captures<C, bishop>(out, b, targets);
     slider_captures<C, rook>(out, b, targets);
     slider_captures<C, queen>(out, b, targets);
@@ -195,8 +190,8 @@ inline void generate_quiet(Move_list& list, const Bitboard& b) {
 
     if (own[king]) {
         const unsigned k = bit_scan_forward(own[king]);
-        for (U64 set = king_attacks[k] & empty; set; set &= set - 1)
-            out.add_quiet(make_move_word(0, quiet_move, k, bit_scan_forward(set), king));
+        for_each_square(king_attacks[k] & empty,
+                        [&](unsigned t) { out.add_quiet(make_move_word(0, quiet_move, k, t, king)); });
         auto attacked = [&](unsigned offset) {
             const U8 square = static_cast<U8>(home + offset);
             return attacker_of<opponent<C>>(square, b) != 0;
@@ -213,11 +208,10 @@ inline void generate_quiet(Move_list& list, const Bitboard& b) {
     slider_quiets<C, queen>(out, b);
     slider_quiets<C, rook>(out, b);
     slider_quiets<C, bishop>(out, b);
-    for (U64 set = own[knight]; set; set &= set - 1) {
-        const unsigned s = bit_scan_forward(set);
-        for (U64 targets = knight_attacks[s] & empty; targets; targets &= targets - 1)
-            out.add_quiet(make_move_word(0, quiet_move, s, bit_scan_forward(targets), knight));
-    }
+    for_each_square(own[knight], [&](unsigned s) {
+        for_each_square(knight_attacks[s] & empty,
+                        [&](unsigned t) { out.add_quiet(make_move_word(0, quiet_move, s, t, knight)); });
+    });
     for (U64 pawns = own[pawn] & pawn_ranks; pawns; pawns &= pawns - 1) {
         const unsigned s = bit_scan_forward(pawns);
         const unsigned single = s + forward;
