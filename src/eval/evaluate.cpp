@@ -133,8 +133,8 @@ int castled_rook_term(unsigned k, U64 own_rooks) {
     constexpr unsigned home = C == white ? a1 : a8;
     constexpr U64 king_side_rooks = bit(home + 6) | bit(home + 7), queen_side_rooks = bit(home) | bit(home + 1);
     int score = 0;
-    if ((own_rooks & king_side_rooks) && (k == home + 5 || k == home + 6)) score -= castled_rook_penalty;
-    if ((own_rooks & queen_side_rooks) && (k == home + 1 || k == home + 2 || k == home + 3))
+    if ((k == home + 5 || k == home + 6) && (own_rooks & king_side_rooks)) score -= castled_rook_penalty;
+    if ((k == home + 1 || k == home + 2 || k == home + 3) && (own_rooks & queen_side_rooks))
         score -= castled_rook_penalty;
     return score;
 }
@@ -177,14 +177,12 @@ int structure_terms(U64 white_pawns, U64 black_pawns, unsigned white_king, unsig
 }
 
 // The search meets the same few pawn structures and king squares again and again: each slot
-// keeps the last one hashed to it with its terms, matched exactly. King squares are stored one
-// higher, so that a slot still zero matches nothing.
+// keeps the last one hashed to it with its terms, matched exactly. The king squares, stored one
+// higher so that a slot still zero matches nothing, and the phase share one word.
 struct Structure_entry {
     U64 white_pawns;
     U64 black_pawns;
-    U8 white_king;
-    U8 black_king;
-    U8 phase;
+    U32 kings_and_phase;
     int score;
 };
 constexpr unsigned structure_entry_bits = 10;
@@ -192,20 +190,15 @@ Structure_entry structure_entries[1u << structure_entry_bits];
 
 int cached_structure_terms(U64 white_pawns, U64 black_pawns, unsigned white_king, unsigned black_king, unsigned phase) {
     constexpr U32 mix_white = 0x9e3779b1u, mix_black = 0x85ebca77u;
-    const U8 white_code = static_cast<U8>(white_king + 1), black_code = static_cast<U8>(black_king + 1);
+    constexpr unsigned white_king_shift = 10, black_king_shift = 2; // the phase takes bits 0 and 1
+    const U32 kings_and_phase = (white_king + 1) << white_king_shift | (black_king + 1) << black_king_shift | phase;
     const U32 w = static_cast<U32>(white_pawns) ^ std::rotl(static_cast<U32>(white_pawns >> 32), 16);
     const U32 d = static_cast<U32>(black_pawns) ^ std::rotl(static_cast<U32>(black_pawns >> 32), 16);
-    const U32 kings = white_code << 10 | black_code << 2 | phase;
-    const U32 h = w * mix_white + d * mix_black + kings * mix_white;
+    const U32 h = w * mix_white + d * mix_black + kings_and_phase * mix_white;
     Structure_entry& e = structure_entries[h >> (32 - structure_entry_bits)];
-    if (e.white_pawns == white_pawns && e.black_pawns == black_pawns && e.white_king == white_code &&
-        e.black_king == black_code && e.phase == phase)
+    if (e.white_pawns == white_pawns && e.black_pawns == black_pawns && e.kings_and_phase == kings_and_phase)
         return e.score;
-    e = {white_pawns,
-         black_pawns,
-         white_code,
-         black_code,
-         static_cast<U8>(phase),
+    e = {white_pawns, black_pawns, kings_and_phase,
          structure_terms(white_pawns, black_pawns, white_king, black_king, phase)};
     return e.score;
 }
