@@ -1,5 +1,6 @@
 // Bench: searches fixed positions to a fixed depth through the engine's own command path and
-// prints the node signature (the sum of each search's last iteration node figure) and speed.
+// prints the node signature (the sum of each search's last iteration node figure, which counts
+// the nodes of all its iterations) and speed.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -79,8 +80,7 @@ double processor_seconds() {
 }
 
 struct Search_figures {
-    long long last_figure = 0; // node figure of the last iteration line
-    long long searched = 0;    // nodes of all iterations together
+    long long last_figure = 0; // node figure of the last iteration line: the whole search's nodes
     int iterations = 0;
     std::string best_move;
     std::vector<std::string> diagnostics;
@@ -92,11 +92,8 @@ long long number_after(std::string_view line, std::string_view key) {
     return std::strtoll(std::string(line.substr(at + key.size(), 24)).c_str(), nullptr, 10);
 }
 
-// Each iteration line's node figure is that iteration's total less the previous one, so the
-// running sum of the figures gives each iteration's own total.
 Search_figures read_search(const std::string& text) {
     Search_figures f;
-    long long iteration_total = 0;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
@@ -104,8 +101,6 @@ Search_figures read_search(const std::string& text) {
         const std::string_view line(text.data() + start, end - start);
         if (line.starts_with("info  nps ")) {
             f.last_figure = number_after(line, " nodes ");
-            iteration_total += f.last_figure;
-            f.searched += iteration_total;
             ++f.iterations;
         } else if (line.starts_with("bestmove ")) {
             f.best_move = std::string(line.substr(9));
@@ -159,7 +154,6 @@ int main(int argc, char** argv) {
 
     const std::string go = "go depth " + std::to_string(depth);
     long long signature = 0;
-    long long searched = 0;
     double seconds = 0;
     int faults = 0;
     for (std::size_t i = 0; i < fens.size(); ++i) {
@@ -174,9 +168,7 @@ int main(int argc, char** argv) {
 
         const Search_figures f = read_search(captured());
         signature += f.last_figure;
-        searched += f.searched;
-        std::printf("%2zu  nodes %10lld  searched %11lld  bestmove %s\n", i + 1, f.last_figure, f.searched,
-                    f.best_move.c_str());
+        std::printf("%2zu  nodes %10lld  bestmove %s\n", i + 1, f.last_figure, f.best_move.c_str());
         if (f.iterations == 0) {
             std::printf("    no iteration line for %s\n", fens[i].c_str());
             ++faults;
@@ -189,8 +181,7 @@ int main(int argc, char** argv) {
     saved_stdout = -1;
 
     std::printf("signature %lld\n", signature);
-    std::printf("nodes searched %lld (all iterations)\n", searched);
     std::printf("processor time %.3f s\n", seconds);
-    std::printf("nodes per second %.0f\n", seconds > 0 ? static_cast<double>(searched) / seconds : 0.0);
+    std::printf("nodes per second %.0f\n", seconds > 0 ? static_cast<double>(signature) / seconds : 0.0);
     return faults == 0 ? 0 : 1;
 }
