@@ -1,51 +1,11 @@
 // Attack and check tests: the type of the first attacker found, 0 when none.
 #pragma once
 
-#include <bit>
-
 #include "board/bitboard.h"
+#include "board/square_sets.h"
 #include "movegen/tables.h"
 
 namespace vorun {
-
-// A 32-bit build has no 64-bit scan instruction and would call a library routine: scan the
-// halves there instead.
-constexpr bool wide_registers = sizeof(void*) >= sizeof(U64);
-
-inline unsigned bit_scan_forward(U64 set) {
-    if constexpr (wide_registers) return static_cast<unsigned>(std::countr_zero(set));
-    const U32 low = static_cast<U32>(set);
-    if (low) return static_cast<unsigned>(std::countr_zero(low));
-    return 32u + static_cast<unsigned>(std::countr_zero(static_cast<U32>(set >> 32)));
-}
-
-inline unsigned bit_scan_reverse(U64 set) {
-    if constexpr (wide_registers) return 63u - static_cast<unsigned>(std::countl_zero(set));
-    const U32 high = static_cast<U32>(set >> 32);
-    if (high) return 63u - static_cast<unsigned>(std::countl_zero(high));
-    return 31u - static_cast<unsigned>(std::countl_zero(static_cast<U32>(set)));
-}
-
-// Calls visit(square) for each square of the set, lowest first. The 32-bit build walks the two
-// halves as 32-bit words, which its registers hold.
-template <class Visit>
-inline void for_each_square(U64 set, Visit&& visit) {
-    if constexpr (wide_registers) {
-        for (; set; set &= set - 1) visit(static_cast<unsigned>(std::countr_zero(set)));
-    } else {
-        for (U32 low = static_cast<U32>(set); low; low &= low - 1) visit(static_cast<unsigned>(std::countr_zero(low)));
-        for (U32 high = static_cast<U32>(set >> 32); high; high &= high - 1)
-            visit(32u + static_cast<unsigned>(std::countr_zero(high)));
-    }
-}
-
-// Nearest occupied square of a ray, or -1 when the ray is clear.
-template <Scan S>
-inline int nearest_blocker(const std::array<U64, 64>& ray, unsigned square, U64 occupied) {
-    const U64 blockers = ray[square] & occupied;
-    if (!blockers) return -1;
-    return static_cast<int>(S == Scan::forward ? bit_scan_forward(blockers) : bit_scan_reverse(blockers));
-}
 
 // Squares on the four straight rays of each square, and on the four diagonal ones.
 inline constexpr std::array<U64, 64> straight_lines = [] {
@@ -81,33 +41,35 @@ inline constexpr std::array<U64, 64> pawn_attackers = [] {
 
 // The type of the nearest piece on a ray when it is one of the candidate sliders, else 0. A ray
 // holding no candidate is not scanned at all.
-template <Scan S>
-inline U8 slider_on_ray(const std::array<U64, 64>& ray, unsigned square, U64 candidates, U64 occupied,
-                        const U8* names) {
-    if (!(ray[square] & candidates)) return 0;
-    const unsigned nearest = static_cast<unsigned>(nearest_blocker<S>(ray, square, occupied));
-    return (candidates & square_bit[nearest]) ? names[nearest] : 0;
+template <class R, Half H>
+VORUN_INLINE U8 slider_on_ray(unsigned square, U64 candidates, U64 occupied, const U8* names) {
+    using Walk = Ray_from<R, H>;
+    if (!Walk::meets(square, candidates)) return 0;
+    const unsigned nearest = Walk::nearest(square, occupied);
+    return Walk::holds(candidates, nearest) ? names[nearest] : 0;
 }
 
 // Is `square` attacked by colour A? Rays north, west, south, east, then the diagonals,
-// then knights, king and pawns; the first attacker found decides the answer.
+// then knights, king and pawns; the first attacker found decides the answer. The square's half
+// is known only at run time here, and a branch on it measured slower than whole-set tests.
 template <Colour A>
 inline U8 attacker_of(unsigned square, const Bitboard& b) {
+    constexpr Half H = Half::any;
     const U64* pieces = pieces_of<A>(b);
     const U8* names = names_of<A>(b);
     const U64 occupied = b.all_piece;
 
     if (const U64 straight = pieces[rook] | pieces[queen]; straight & straight_lines[square]) {
-        if (U8 t = slider_on_ray<Scan::forward>(ray_north, square, straight, occupied, names)) return t;
-        if (U8 t = slider_on_ray<Scan::reverse>(ray_west, square, straight, occupied, names)) return t;
-        if (U8 t = slider_on_ray<Scan::reverse>(ray_south, square, straight, occupied, names)) return t;
-        if (U8 t = slider_on_ray<Scan::forward>(ray_east, square, straight, occupied, names)) return t;
+        if (U8 t = slider_on_ray<North, H>(square, straight, occupied, names)) return t;
+        if (U8 t = slider_on_ray<West, H>(square, straight, occupied, names)) return t;
+        if (U8 t = slider_on_ray<South, H>(square, straight, occupied, names)) return t;
+        if (U8 t = slider_on_ray<East, H>(square, straight, occupied, names)) return t;
     }
     if (const U64 diagonal = pieces[bishop] | pieces[queen]; diagonal & diagonal_lines[square]) {
-        if (U8 t = slider_on_ray<Scan::forward>(ray_north_east, square, diagonal, occupied, names)) return t;
-        if (U8 t = slider_on_ray<Scan::forward>(ray_north_west, square, diagonal, occupied, names)) return t;
-        if (U8 t = slider_on_ray<Scan::reverse>(ray_south_west, square, diagonal, occupied, names)) return t;
-        if (U8 t = slider_on_ray<Scan::reverse>(ray_south_east, square, diagonal, occupied, names)) return t;
+        if (U8 t = slider_on_ray<North_east, H>(square, diagonal, occupied, names)) return t;
+        if (U8 t = slider_on_ray<North_west, H>(square, diagonal, occupied, names)) return t;
+        if (U8 t = slider_on_ray<South_west, H>(square, diagonal, occupied, names)) return t;
+        if (U8 t = slider_on_ray<South_east, H>(square, diagonal, occupied, names)) return t;
     }
     if (knight_attacks[square] & pieces[knight]) return knight;
     if (king_attacks[square] & pieces[king]) return king;

@@ -56,24 +56,27 @@ constexpr std::array<std::array<U8, 256>, 8> file_reach = [] {
 
 // Squares of the file a rook on s reaches, up to and including the nearest piece each way,
 // less those holding own pieces. The 32-bit build, without a 64-bit multiplication, finds the
-// two blockers with bit scans instead: only they can be own pieces.
+// two blockers with ray scans instead: only they can be own pieces.
+template <Half H>
 inline int file_reach_count(unsigned s, U64 occupied, U64 own) {
     if constexpr (wide_registers) {
         const unsigned file = s & 7;
         const unsigned reach = file_reach[s >> 3][file_ranks(occupied, file)];
         return byte_bit_count[reach & ~file_ranks(own, file)];
     } else {
+        using Up = Ray_from<North, H>;
+        using Down = Ray_from<South, H>;
         constexpr int top_rank = 7;
         const int rank = static_cast<int>(s >> 3);
         int above = top_rank - rank;
-        if (const U64 up = ray_north[s] & occupied) {
-            const unsigned n = bit_scan_forward(up);
-            above = static_cast<int>(n >> 3) - rank - ((own & square_bit[n]) != 0);
+        if (Up::meets(s, occupied)) {
+            const unsigned n = Up::nearest(s, occupied);
+            above = static_cast<int>(n >> 3) - rank - Up::holds(own, n);
         }
         int below = rank;
-        if (const U64 down = ray_south[s] & occupied) {
-            const unsigned d = bit_scan_reverse(down);
-            below = rank - static_cast<int>(d >> 3) - ((own & square_bit[d]) != 0);
+        if (Down::meets(s, occupied)) {
+            const unsigned d = Down::nearest(s, occupied);
+            below = rank - static_cast<int>(d >> 3) - Down::holds(own, d);
         }
         return above + below;
     }
@@ -217,12 +220,14 @@ int evaluate() {
     if (!white_end && white_king != no_king) score += castled_rook_term<white>(white_king, b.white_piece[rook]);
     if (!black_end && black_king != no_king) score -= castled_rook_term<black>(black_king, b.black_piece[rook]);
 
-    for_each_square(b.white_piece[rook],
-                    [&](unsigned s) { score += file_reach_count(s, b.all_piece, b.all_white_piece); });
+    for_each_square_by_half(b.white_piece[rook], [&](unsigned s, auto half) {
+        score += file_reach_count<decltype(half)::value>(s, b.all_piece, b.all_white_piece);
+    });
     for_each_square(b.white_piece[bishop], [&](unsigned s) { score += white_bishop_square[s]; });
     for_each_square(b.white_piece[knight], [&](unsigned s) { score += white_knight_square[s]; });
-    for_each_square(b.black_piece[rook],
-                    [&](unsigned s) { score -= file_reach_count(s, b.all_piece, b.all_black_piece); });
+    for_each_square_by_half(b.black_piece[rook], [&](unsigned s, auto half) {
+        score -= file_reach_count<decltype(half)::value>(s, b.all_piece, b.all_black_piece);
+    });
     for_each_square(b.black_piece[bishop], [&](unsigned s) { score -= black_bishop_square[s]; });
     for_each_square(b.black_piece[knight], [&](unsigned s) { score -= black_knight_square[s]; });
     return score;

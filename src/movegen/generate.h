@@ -33,44 +33,38 @@ struct Appender {
     }
 };
 
-// Calls visit(ray, scan) for each direction of a slider type in generation order: north, west,
-// south, east, then north-east, north-west, south-west, south-east. The scan is a type, so each
-// call is compiled with its own table and bit scan.
+// Calls visit(Ray) for each direction of a slider type in generation order: north, west,
+// south, east, then north-east, north-west, south-west, south-east. The direction is a type,
+// so each call is compiled with its own table and bit scan.
 template <unsigned Type, class Visit>
-inline void for_each_ray(Visit&& visit) {
-    using forward = std::integral_constant<Scan, Scan::forward>;
-    using reverse = std::integral_constant<Scan, Scan::reverse>;
+VORUN_INLINE void for_each_ray(Visit&& visit) {
     if constexpr (Type != bishop) {
-        visit(ray_north, forward{});
-        visit(ray_west, reverse{});
-        visit(ray_south, reverse{});
-        visit(ray_east, forward{});
+        visit(North{});
+        visit(West{});
+        visit(South{});
+        visit(East{});
     }
     if constexpr (Type != rook) {
-        visit(ray_north_east, forward{});
-        visit(ray_north_west, forward{});
-        visit(ray_south_west, reverse{});
-        visit(ray_south_east, reverse{});
+        visit(North_east{});
+        visit(North_west{});
+        visit(South_west{});
+        visit(South_east{});
     }
-}
-
-template <Scan S>
-inline unsigned nearest(U64 blockers) {
-    return S == Scan::forward ? bit_scan_forward(blockers) : bit_scan_reverse(blockers);
 }
 
 // Targets are occupied squares, so a ray holding none cannot end on one: such rays, and pieces
 // (or a queen's straight or diagonal half) with no target on their lines, are not scanned.
 template <Colour C, unsigned Type>
-inline void slider_captures(Appender& out, const Bitboard& b, U64 targets) {
+VORUN_INLINE void slider_captures(Appender& out, const Bitboard& b, U64 targets) {
     const auto& lines = Type == rook ? straight_lines : diagonal_lines;
     const U8* enemy_names = names_of<opponent<C>>(b);
     const U64 occupied = b.all_piece;
-    for_each_square(pieces_of<C>(b)[Type], [&](unsigned s) {
-        auto capture_along = [&](const std::array<U64, 64>& ray, auto scan) {
-            if (!(ray[s] & targets)) return;
-            const unsigned blocker = nearest<decltype(scan)::value>(ray[s] & occupied);
-            if (square_bit[blocker] & targets) {
+    for_each_square_by_half(pieces_of<C>(b)[Type], [&](unsigned s, auto half) VORUN_LAMBDA_INLINE {
+        auto capture_along = [&](auto ray) VORUN_LAMBDA_INLINE {
+            using Walk = Ray_from<decltype(ray), decltype(half)::value>;
+            if (!Walk::meets(s, targets)) return;
+            const unsigned blocker = Walk::nearest(s, occupied);
+            if (Walk::holds(targets, blocker)) {
                 const unsigned c = enemy_names[blocker];
                 out.add(make_move_word(c, capture_move, s, blocker, Type),
                         10 * static_cast<int>(c) - static_cast<int>(Type));
@@ -86,7 +80,7 @@ inline void slider_captures(Appender& out, const Bitboard& b, U64 targets) {
 }
 
 template <Colour C>
-inline void leaper_captures(Appender& out, const Bitboard& b, unsigned s, U64 attacks, unsigned type, U64 targets) {
+VORUN_INLINE void leaper_captures(Appender& out, const Bitboard& b, unsigned s, U64 attacks, unsigned type, U64 targets) {
     const U8* enemy_names = names_of<opponent<C>>(b);
     for_each_square(attacks & targets, [&](unsigned t) {
         const unsigned c = enemy_names[t];
@@ -96,16 +90,12 @@ inline void leaper_captures(Appender& out, const Bitboard& b, unsigned s, U64 at
 
 // Each ray gives the empty squares in front of its nearest piece, or all of it when clear.
 template <Colour C, unsigned Type>
-inline void slider_quiets(Appender& out, const Bitboard& b) {
+VORUN_INLINE void slider_quiets(Appender& out, const Bitboard& b) {
     const U64 occupied = b.all_piece;
-    for_each_square(pieces_of<C>(b)[Type], [&](unsigned s) {
-        for_each_ray<Type>([&](const std::array<U64, 64>& ray, auto scan) {
-            U64 run = ray[s];
-            if (const U64 blockers = run & occupied) {
-                const unsigned blocker = nearest<decltype(scan)::value>(blockers);
-                run ^= ray[blocker] ^ square_bit[blocker];
-            }
-            for_each_square(run, [&](unsigned t) { out.add_quiet(make_move_word(0, quiet_move, s, t, Type)); });
+    for_each_square_by_half(pieces_of<C>(b)[Type], [&](unsigned s, auto half) VORUN_LAMBDA_INLINE {
+        for_each_ray<Type>([&](auto ray) VORUN_LAMBDA_INLINE {
+            Ray_from<decltype(ray), decltype(half)::value>::for_each_free_square(
+                s, occupied, [&](unsigned t) { out.add_quiet(make_move_word(0, quiet_move, s, t, Type)); });
         });
     });
 }
@@ -164,8 +154,9 @@ inline void generate_captures(Move_list& list, const Bitboard& b) {
                 out.add(make_move_word(enemy_names[e - forward], en_passant_move, s, e, pawn), 5);
         }
     }
-    for_each_square(own[knight],
-                    [&](unsigned s) { leaper_captures<C>(out, b, s, knight_attacks[s], knight, targets); });
+    for_each_square(own[knight], [&](unsigned s) VORUN_LAMBDA_INLINE {
+        leaper_captures<C>(out, b, s, knight_attacks[s], knight, targets);
+    });
     slider_captures<C, bishop>(out, b, targets);
     slider_captures<C, rook>(out, b, targets);
     slider_captures<C, queen>(out, b, targets);

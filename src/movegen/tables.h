@@ -96,9 +96,4 @@ static_assert(black_pawn_attacks[48] == bit(41));
 // Directions towards higher square indices take the nearest blocker with a forward scan.
 enum class Scan { forward, reverse };
 
-struct Ray_direction {
-    const std::array<U64, 64>* table;
-    Scan scan;
-};
-
 } // namespace vorun

@@ -1,0 +1,163 @@
+// Bit scans, set walks and ray walks shared by the generators, the attack test and the
+// evaluation. The 32-bit build has no 64-bit registers: it scans and walks a set as its two
+// 32-bit words (ranks 1-4 and ranks 5-8), and where a ray never leaves the word of its square it
+// tests and scans that word alone.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <type_traits>
+
+#include "board/bitboard.h"
+#include "movegen/tables.h"
+
+namespace vorun {
+
+constexpr bool wide_registers = sizeof(void*) >= sizeof(U64);
+
+// The walks below take the caller's loop body as a lambda; left to itself the compiler would
+// call some of them out of line, and a call costs more than the walk.
+#define VORUN_INLINE [[gnu::always_inline]] inline
+#define VORUN_LAMBDA_INLINE __attribute__((always_inline))
+
+// A 32-bit build would call a library routine for a 64-bit scan: it scans the words instead.
+inline unsigned bit_scan_forward(U64 set) {
+    if constexpr (wide_registers) return static_cast<unsigned>(std::countr_zero(set));
+    const U32 low = static_cast<U32>(set);
+    if (low) return static_cast<unsigned>(std::countr_zero(low));
+    return 32u + static_cast<unsigned>(std::countr_zero(static_cast<U32>(set >> 32)));
+}
+
+inline unsigned bit_scan_reverse(U64 set) {
+    if constexpr (wide_registers) return 63u - static_cast<unsigned>(std::countl_zero(set));
+    const U32 high = static_cast<U32>(set >> 32);
+    if (high) return 63u - static_cast<unsigned>(std::countl_zero(high));
+    return 31u - static_cast<unsigned>(std::countl_zero(static_cast<U32>(set)));
+}
+
+// Which word of a set a square lies in: ranks 1-4, ranks 5-8, or not known (the 64-bit build,
+// which never splits a set).
+enum class Half { low, high, any };
+template <Half H> using Half_tag = std::integral_constant<Half, H>;
+
+// Calls visit(square, half) for each square of the set, lowest first; half is the Half_tag of
+// the square's word.
+template <class Visit>
+VORUN_INLINE void for_each_square_by_half(U64 set, Visit&& visit) {
+    if constexpr (wide_registers) {
+        for (; set; set &= set - 1) visit(static_cast<unsigned>(std::countr_zero(set)), Half_tag<Half::any>{});
+    } else {
+        for (U32 low = static_cast<U32>(set); low; low &= low - 1)
+            visit(static_cast<unsigned>(std::countr_zero(low)), Half_tag<Half::low>{});
+        for (U32 high = static_cast<U32>(set >> 32); high; high &= high - 1)
+            visit(32u + static_cast<unsigned>(std::countr_zero(high)), Half_tag<Half::high>{});
+    }
+}
+
+// Calls visit(square) for each square of the set, lowest first.
+template <class Visit>
+inline void for_each_square(U64 set, Visit&& visit) {
+    if constexpr (wide_registers) {
+        for (; set; set &= set - 1) visit(static_cast<unsigned>(std::countr_zero(set)));
+    } else {
+        for (U32 low = static_cast<U32>(set); low; low &= low - 1) visit(static_cast<unsigned>(std::countr_zero(low)));
+        for (U32 high = static_cast<U32>(set >> 32); high; high &= high - 1)
+            visit(32u + static_cast<unsigned>(std::countr_zero(high)));
+    }
+}
+
+// A ray direction: its table, and the scan that finds the square nearest the ray's origin
+// (forward for directions towards higher squares).
+template <const std::array<U64, 64>& Table, Scan S>
+struct Ray {
+    static constexpr const std::array<U64, 64>& table = Table;
+    static constexpr Scan scan = S;
+};
+using North = Ray<ray_north, Scan::forward>;
+using West = Ray<ray_west, Scan::reverse>;
+using South = Ray<ray_south, Scan::reverse>;
+using East = Ray<ray_east, Scan::forward>;
+using North_east = Ray<ray_north_east, Scan::forward>;
+using North_west = Ray<ray_north_west, Scan::forward>;
+using South_west = Ray<ray_south_west, Scan::reverse>;
+using South_east = Ray<ray_south_east, Scan::reverse>;
+
+namespace ray_detail {
+
+constexpr U64 low_word = 0xffffffffull;
+
+// Does the ray from every square of half h stay in that half?
+constexpr bool stays_in_half(const std::array<U64, 64>& table, Half h) {
+    if (h == Half::any) return false;
+    const unsigned first = h == Half::low ? 0 : 32;
+    const U64 other_half = h == Half::low ? ~low_word : low_word;
+    for (unsigned s = first; s < first + 32; ++s)
+        if (table[s] & other_half) return false;
+    return true;
+}
+
+template <Half H>
+constexpr U32 word(U64 set) {
+    return static_cast<U32>(H == Half::high ? set >> 32 : set);
+}
+
+static_assert(stays_in_half(ray_east, Half::low) && stays_in_half(ray_west, Half::high));
+static_assert(stays_in_half(ray_north, Half::high) && !stays_in_half(ray_north, Half::low));
+static_assert(stays_in_half(ray_south_west, Half::low) && !stays_in_half(ray_south_west, Half::high));
+
+} // namespace ray_detail
+
+// The ray R from a square of half H. Where the ray stays in that half, every operation reads
+// one word of each set; elsewhere the whole sets.
+template <class R, Half H>
+struct Ray_from {
+    static constexpr bool one_word = ray_detail::stays_in_half(R::table, H);
+    static constexpr unsigned word_base = H == Half::high ? 32 : 0;
+
+    // Does the ray from s meet the set?
+    VORUN_INLINE static bool meets(unsigned s, U64 set) {
+        if constexpr (one_word) return (ray_detail::word<H>(R::table[s]) & ray_detail::word<H>(set)) != 0;
+        return (R::table[s] & set) != 0;
+    }
+
+    // The square of the set nearest s on the ray; the ray must meet the set.
+    VORUN_INLINE static unsigned nearest(unsigned s, U64 set) {
+        if constexpr (one_word) {
+            const U32 met = ray_detail::word<H>(R::table[s]) & ray_detail::word<H>(set);
+            return word_base + (R::scan == Scan::forward ? static_cast<unsigned>(std::countr_zero(met))
+                                                          : 31u - static_cast<unsigned>(std::countl_zero(met)));
+        }
+        const U64 met = R::table[s] & set;
+        return R::scan == Scan::forward ? bit_scan_forward(met) : bit_scan_reverse(met);
+    }
+
+    // Is a square of the ray in the set?
+    VORUN_INLINE static bool holds(U64 set, unsigned square) {
+        if constexpr (one_word) return (ray_detail::word<H>(set) >> (square & 31)) & 1;
+        return (set & square_bit[square]) != 0;
+    }
+
+    // Calls visit(square) for each square of the ray from s before its nearest occupied
+    // square (all of the ray when it is clear), lowest first.
+    template <class Visit>
+    VORUN_INLINE static void for_each_free_square(unsigned s, U64 occupied, Visit&& visit) {
+        if constexpr (one_word) {
+            U32 run = ray_detail::word<H>(R::table[s]);
+            if (const U32 blockers = run & ray_detail::word<H>(occupied)) {
+                const unsigned b = R::scan == Scan::forward ? static_cast<unsigned>(std::countr_zero(blockers))
+                                                            : 31u - static_cast<unsigned>(std::countl_zero(blockers));
+                run ^= ray_detail::word<H>(R::table[word_base + b]) ^ (U32{1} << b);
+            }
+            for (; run; run &= run - 1) visit(word_base + static_cast<unsigned>(std::countr_zero(run)));
+        } else {
+            U64 run = R::table[s];
+            if (run & occupied) {
+                const unsigned b = nearest(s, occupied);
+                run ^= R::table[b] ^ square_bit[b];
+            }
+            for_each_square(run, visit);
+        }
+    }
+};
+
+} // namespace vorun
