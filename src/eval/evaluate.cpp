@@ -29,9 +29,23 @@ constexpr std::array<U8, 256> byte_bit_count = [] {
 
 // Ranks holding pieces of the set on one file, as bit r for rank r: the file's bits, one per
 // byte, are gathered into the top byte by a multiplication whose partial products never meet.
+// The 32-bit build gathers each 32-bit word's four ranks the same way.
+constexpr unsigned word_file_ranks(U32 word, unsigned file) {
+    constexpr U32 a_file = 0x01010101u, gather = 0x01020408u;
+    return (((word >> file) & a_file) * gather) >> 24;
+}
+static_assert(word_file_ranks(0x01010101u, 0) == 0xf && word_file_ranks(0x00010001u << 3, 3) == 0x5 &&
+              word_file_ranks(0xfefefefeu, 0) == 0 && word_file_ranks(0x80000000u, 7) == 0x8);
+
 inline unsigned file_ranks(U64 set, unsigned file) {
-    constexpr U64 a_file = 0x0101010101010101ull, gather = 0x0102040810204080ull;
-    return static_cast<unsigned>((((set >> file) & a_file) * gather) >> 56);
+    if constexpr (wide_registers) {
+        constexpr U64 a_file = 0x0101010101010101ull, gather = 0x0102040810204080ull;
+        return static_cast<unsigned>((((set >> file) & a_file) * gather) >> 56);
+    } else {
+        constexpr unsigned word_ranks = 4;
+        return word_file_ranks(static_cast<U32>(set), file) |
+               word_file_ranks(static_cast<U32>(set >> 32), file) << word_ranks;
+    }
 }
 
 // Ranks a rook on each rank reaches along its file for each file occupancy: up to and
@@ -55,31 +69,11 @@ constexpr std::array<std::array<U8, 256>, 8> file_reach = [] {
 }();
 
 // Squares of the file a rook on s reaches, up to and including the nearest piece each way,
-// less those holding own pieces. The 32-bit build, without a 64-bit multiplication, finds the
-// two blockers with ray scans instead: only they can be own pieces.
-template <Half H>
+// less those holding own pieces.
 inline int file_reach_count(unsigned s, U64 occupied, U64 own) {
-    if constexpr (wide_registers) {
-        const unsigned file = s & 7;
-        const unsigned reach = file_reach[s >> 3][file_ranks(occupied, file)];
-        return byte_bit_count[reach & ~file_ranks(own, file)];
-    } else {
-        using Up = Ray_from<North, H>;
-        using Down = Ray_from<South, H>;
-        constexpr int top_rank = 7;
-        const int rank = static_cast<int>(s >> 3);
-        int above = top_rank - rank;
-        if (Up::meets(s, occupied)) {
-            const unsigned n = Up::nearest(s, occupied);
-            above = static_cast<int>(n >> 3) - rank - Up::holds(own, n);
-        }
-        int below = rank;
-        if (Down::meets(s, occupied)) {
-            const unsigned d = Down::nearest(s, occupied);
-            below = rank - static_cast<int>(d >> 3) - Down::holds(own, d);
-        }
-        return above + below;
-    }
+    const unsigned file = s & 7;
+    const unsigned reach = file_reach[s >> 3][file_ranks(occupied, file)];
+    return byte_bit_count[reach & ~file_ranks(own, file)];
 }
 
 // Number of files holding two or more of the pawns. The eight ranks are folded onto one byte
@@ -220,14 +214,12 @@ int evaluate() {
     if (!white_end && white_king != no_king) score += castled_rook_term<white>(white_king, b.white_piece[rook]);
     if (!black_end && black_king != no_king) score -= castled_rook_term<black>(black_king, b.black_piece[rook]);
 
-    for_each_square_by_half(b.white_piece[rook], [&](unsigned s, auto half) {
-        score += file_reach_count<decltype(half)::value>(s, b.all_piece, b.all_white_piece);
-    });
+    for_each_square(b.white_piece[rook],
+                    [&](unsigned s) { score += file_reach_count(s, b.all_piece, b.all_white_piece); });
     for_each_square(b.white_piece[bishop], [&](unsigned s) { score += white_bishop_square[s]; });
     for_each_square(b.white_piece[knight], [&](unsigned s) { score += white_knight_square[s]; });
-    for_each_square_by_half(b.black_piece[rook], [&](unsigned s, auto half) {
-        score -= file_reach_count<decltype(half)::value>(s, b.all_piece, b.all_black_piece);
-    });
+    for_each_square(b.black_piece[rook],
+                    [&](unsigned s) { score -= file_reach_count(s, b.all_piece, b.all_black_piece); });
     for_each_square(b.black_piece[bishop], [&](unsigned s) { score -= black_bishop_square[s]; });
     for_each_square(b.black_piece[knight], [&](unsigned s) { score -= black_knight_square[s]; });
     return score;
