@@ -29,51 +29,91 @@ constexpr std::array<U8, 256> byte_bit_count = [] {
 
 // Ranks holding pieces of the set on one file, as bit r for rank r: the file's bits, one per
 // byte, are gathered into the top byte by a multiplication whose partial products never meet.
-// The 32-bit build gathers each 32-bit word's four ranks the same way.
-constexpr unsigned word_file_ranks(U32 word, unsigned file) {
+// The 32-bit build lays the file's bits of its high word four places above those of its low
+// word (ranks 4-7 on bits 4, 12, 20 and 28) and gathers both words with one 32-bit product.
+constexpr unsigned word_file_ranks(U32 low, U32 high, unsigned file) {
     constexpr U32 a_file = 0x01010101u, gather = 0x01020408u;
-    return (((word >> file) & a_file) * gather) >> 24;
+    constexpr unsigned word_ranks = 4;
+    return ((((low >> file) & a_file) | ((high >> file) & a_file) << word_ranks) * gather) >> 24;
 }
-static_assert(word_file_ranks(0x01010101u, 0) == 0xf && word_file_ranks(0x00010001u << 3, 3) == 0x5 &&
-              word_file_ranks(0xfefefefeu, 0) == 0 && word_file_ranks(0x80000000u, 7) == 0x8);
+// Each rank pattern on each file, all other files full.
+static_assert([] {
+    for (unsigned file = 0; file < 8; ++file)
+        for (unsigned ranks = 0; ranks < 256; ++ranks) {
+            U32 low = ~(0x01010101u << file), high = low;
+            for (unsigned r = 0; r < 4; ++r) {
+                low |= ((ranks >> r) & 1u) << (8 * r + file);
+                high |= ((ranks >> (r + 4)) & 1u) << (8 * r + file);
+            }
+            if (word_file_ranks(low, high, file) != ranks) return false;
+        }
+    return true;
+}());
 
 inline unsigned file_ranks(U64 set, unsigned file) {
     if constexpr (wide_registers) {
         constexpr U64 a_file = 0x0101010101010101ull, gather = 0x0102040810204080ull;
         return static_cast<unsigned>((((set >> file) & a_file) * gather) >> 56);
     } else {
-        constexpr unsigned word_ranks = 4;
-        return word_file_ranks(static_cast<U32>(set), file) |
-               word_file_ranks(static_cast<U32>(set >> 32), file) << word_ranks;
+        return word_file_ranks(static_cast<U32>(set), static_cast<U32>(set >> 32), file);
     }
 }
 
-// Ranks a rook on each rank reaches along its file for each file occupancy: up to and
-// including the nearest occupied rank each way.
-constexpr std::array<std::array<U8, 256>, 8> file_reach = [] {
-    std::array<std::array<U8, 256>, 8> t{};
+// For each occupancy of a file and a rook on each of its ranks: how many squares the rook
+// reaches along the file, up to and including the nearest occupied rank each way, and those two
+// nearest pieces' squares (8 times their rank, to be added to the file), the only reached
+// squares that can hold own pieces. Where a way has no piece, the rook's own square stands in,
+// counted once more in the reach since it always holds an own piece.
+struct alignas(4) File_reach {
+    U8 squares;
+    U8 up;
+    U8 down;
+};
+constexpr std::array<std::array<File_reach, 8>, 256> file_reach = [] {
+    std::array<std::array<File_reach, 8>, 256> t{};
     for (int rank = 0; rank < 8; ++rank)
         for (int occupied = 0; occupied < 256; ++occupied) {
-            int reach = 0;
+            File_reach& e = t[occupied][rank];
+            e.up = e.down = static_cast<U8>(8 * rank);
+            int count = 2;
             for (int r = rank + 1; r < 8; ++r) {
-                reach |= 1 << r;
-                if (occupied & (1 << r)) break;
+                ++count;
+                if (occupied & (1 << r)) {
+                    e.up = static_cast<U8>(8 * r);
+                    --count;
+                    break;
+                }
             }
             for (int r = rank - 1; r >= 0; --r) {
-                reach |= 1 << r;
-                if (occupied & (1 << r)) break;
+                ++count;
+                if (occupied & (1 << r)) {
+                    e.down = static_cast<U8>(8 * r);
+                    --count;
+                    break;
+                }
             }
-            t[rank][occupied] = static_cast<U8>(reach);
+            e.squares = static_cast<U8>(count);
         }
     return t;
 }();
 
 // Squares of the file a rook on s reaches, up to and including the nearest piece each way,
-// less those holding own pieces.
-inline int file_reach_count(unsigned s, U64 occupied, U64 own) {
+// less those holding own pieces; own_names is the own side's piece type by square, so that the
+// own pieces among the two nearest take a byte test each instead of a gather of the own set.
+inline int file_reach_count(unsigned s, U64 occupied, const U8* own_names) {
     const unsigned file = s & 7;
-    const unsigned reach = file_reach[s >> 3][file_ranks(occupied, file)];
-    return byte_bit_count[reach & ~file_ranks(own, file)];
+    const File_reach& e = file_reach[file_ranks(occupied, file)][s >> 3];
+    if constexpr (wide_registers) return e.squares - (own_names[file | e.up] != 0) - (own_names[file | e.down] != 0);
+    // The 32-bit build, short of registers, keeps a pointer to the file's squares instead.
+    const U8* const own_on_file = own_names + file;
+    return e.squares - (own_on_file[e.up] != 0) - (own_on_file[e.down] != 0);
+}
+
+// The squares of the set on one rank, as bit f for file f.
+inline unsigned rank_byte(U64 set, unsigned rank) {
+    if constexpr (wide_registers) return static_cast<unsigned>(set >> (8 * rank)) & 0xff;
+    const U32 word = static_cast<U32>(rank >= 4 ? set >> 32 : set);
+    return (word >> (8 * (rank & 3))) & 0xff;
 }
 
 // Number of files holding two or more of the pawns. The eight ranks are folded onto one byte
@@ -87,20 +127,40 @@ inline int doubled_files(U64 pawns) {
     return byte_bit_count[twice & 0xff];
 }
 
-// Open-file, neighbour and passed terms of one pawn, from its own side's view.
+// Squares with an enemy pawn ahead of them on their file, from colour C's view: the enemy pawns
+// filled back towards C's side, so that each pawn tests its own file and its neighbours' with
+// one bit each.
 template <Colour C>
-inline int pawn_file_terms(unsigned s, U64 enemy_pawns) {
-    const auto& ahead = C == white ? ray_north : ray_south;
+inline U64 enemy_pawns_ahead(U64 enemy_pawns) {
+    U64 span = C == white ? enemy_pawns >> 8 : enemy_pawns << 8;
+    span |= C == white ? span >> 8 : span << 8;
+    span |= C == white ? span >> 16 : span << 16;
+    span |= C == white ? span >> 32 : span << 32;
+    return span;
+}
+
+// Is square s, of half H, in the set? The 32-bit build reads the one word that holds it.
+template <Half H>
+inline bool holds_square(U64 set, unsigned s) {
+    if constexpr (H == Half::any) return (set >> s) & 1;
+    else return (ray_detail::word<H>(set) >> (s & 31)) & 1;
+}
+
+// Open-file, neighbour and passed terms of one pawn on s, of half H, from its own side's view;
+// blocked holds the squares with an enemy pawn ahead. The neighbours share the pawn's rank and so
+// its half.
+template <Colour C, Half H>
+inline int pawn_file_terms(unsigned s, U64 blocked) {
     const auto& passed = C == white ? white_passed_pawn : black_passed_pawn;
-    if (ahead[s] & enemy_pawns) return 0;
+    if (holds_square<H>(blocked, s)) return 0;
     const unsigned file = s & 7;
     int score = open_file_bonus;
     int clear_sides = (file == 0 || file == 7) ? 1 : 0;
-    if (file < 7 && !(ahead[s + 1] & enemy_pawns)) {
+    if (file < 7 && !holds_square<H>(blocked, s + 1)) {
         score += open_file_bonus;
         ++clear_sides;
     }
-    if (file > 0 && !(ahead[s - 1] & enemy_pawns)) {
+    if (file > 0 && !holds_square<H>(blocked, s - 1)) {
         score += open_file_bonus;
         ++clear_sides;
     }
@@ -116,29 +176,37 @@ int king_placement(unsigned k, U64 own_pawns, bool endgame) {
     constexpr int forward = C == white ? 8 : -8;
     int gaps = 0;
     if (C == white ? k < 56 : k >= 8) {
-        const unsigned file = k & 7, ahead = k + forward;
-        if (file > 0 && !(own_pawns & square_bit[ahead - 1])) gaps += shield_gap;
-        if (!(own_pawns & square_bit[ahead])) gaps += shield_gap;
-        if (file < 7 && !(own_pawns & square_bit[ahead + 1])) gaps += shield_gap;
+        // The three files around the king's, as a byte, less those off the board.
+        const unsigned file = k & 7, shield_files = (7u << file >> 1) & 0xff;
+        const unsigned shield_pawns = rank_byte(own_pawns, (k + forward) >> 3) & shield_files;
+        gaps = shield_gap * (byte_bit_count[shield_files] - byte_bit_count[shield_pawns]);
     }
     return (C == white ? white_king_middle[k] : black_king_middle[k]) - gaps;
 }
 
-// A middlegame king in front of its own unmoved-side rook.
+// The king square of a side that has no king.
+constexpr unsigned no_king = 64;
+
+// A middlegame king in front of its own unmoved-side rook. For each king square (and no_king),
+// the files of the home-rank rooks it would stand in front of, so that the term is one test of
+// the home rank's byte of the rooks.
+template <Colour C>
+constexpr std::array<U8, no_king + 1> rooks_beside_king = [] {
+    constexpr unsigned home = C == white ? a1 : a8;
+    constexpr U8 king_side_rooks = 1u << 6 | 1u << 7, queen_side_rooks = 1u << 0 | 1u << 1;
+    std::array<U8, no_king + 1> t{};
+    t[home + 5] = t[home + 6] = king_side_rooks;
+    t[home + 1] = t[home + 2] = t[home + 3] = queen_side_rooks;
+    return t;
+}();
+
 template <Colour C>
 int castled_rook_term(unsigned k, U64 own_rooks) {
-    constexpr unsigned home = C == white ? a1 : a8;
-    constexpr U64 king_side_rooks = bit(home + 6) | bit(home + 7), queen_side_rooks = bit(home) | bit(home + 1);
-    int score = 0;
-    if ((k == home + 5 || k == home + 6) && (own_rooks & king_side_rooks)) score -= castled_rook_penalty;
-    if ((k == home + 1 || k == home + 2 || k == home + 3) && (own_rooks & queen_side_rooks))
-        score -= castled_rook_penalty;
-    return score;
+    const U8 home_rank = static_cast<U8>(C == white ? own_rooks : own_rooks >> 56);
+    return (home_rank & rooks_beside_king<C>[k]) ? -castled_rook_penalty : 0;
 }
 
 // Square tables of each side's pawns: the endgame table, or one chosen by the own king's square.
-constexpr unsigned no_king = 64;
-
 const Table& white_pawn_table(unsigned k, bool endgame) {
     if (endgame) return white_pawn_end;
     if (k == no_king) k = a1;
@@ -165,11 +233,15 @@ int structure_terms(U64 white_pawns, U64 black_pawns, unsigned white_king, unsig
     if (white_king != no_king) score += king_placement<white>(white_king, white_pawns, white_end);
     if (black_king != no_king) score -= king_placement<black>(black_king, black_pawns, black_end);
     const Table& white_pawn_square = white_pawn_table(white_king, white_end);
-    for_each_square(white_pawns,
-                    [&](unsigned s) { score += white_pawn_square[s] + pawn_file_terms<white>(s, black_pawns); });
+    const U64 white_blocked = enemy_pawns_ahead<white>(black_pawns);
+    for_each_square_by_half(white_pawns, [&](unsigned s, auto half) VORUN_LAMBDA_INLINE {
+        score += white_pawn_square[s] + pawn_file_terms<white, decltype(half)::value>(s, white_blocked);
+    });
     const Table& black_pawn_square = black_pawn_table(black_king, black_end);
-    for_each_square(black_pawns,
-                    [&](unsigned s) { score -= black_pawn_square[s] + pawn_file_terms<black>(s, white_pawns); });
+    const U64 black_blocked = enemy_pawns_ahead<black>(white_pawns);
+    for_each_square_by_half(black_pawns, [&](unsigned s, auto half) VORUN_LAMBDA_INLINE {
+        score -= black_pawn_square[s] + pawn_file_terms<black, decltype(half)::value>(s, black_blocked);
+    });
     return score;
 }
 
@@ -185,6 +257,15 @@ struct Structure_entry {
 constexpr unsigned structure_entry_bits = 10;
 Structure_entry structure_entries[1u << structure_entry_bits];
 
+// Out of line: most probes hit, and the pawn walks would otherwise take the registers and the
+// stack of the probe.
+[[gnu::noinline]] int refill_structure_entry(Structure_entry& e, U64 white_pawns, U64 black_pawns, unsigned white_king,
+                                             unsigned black_king, unsigned phase, U32 kings_and_phase) {
+    e = {white_pawns, black_pawns, kings_and_phase,
+         structure_terms(white_pawns, black_pawns, white_king, black_king, phase)};
+    return e.score;
+}
+
 int cached_structure_terms(U64 white_pawns, U64 black_pawns, unsigned white_king, unsigned black_king, unsigned phase) {
     constexpr U32 mix_white = 0x9e3779b1u, mix_black = 0x85ebca77u;
     constexpr unsigned white_king_shift = 10, black_king_shift = 2; // the phase takes bits 0 and 1
@@ -195,9 +276,7 @@ int cached_structure_terms(U64 white_pawns, U64 black_pawns, unsigned white_king
     Structure_entry& e = structure_entries[h >> (32 - structure_entry_bits)];
     if (e.white_pawns == white_pawns && e.black_pawns == black_pawns && e.kings_and_phase == kings_and_phase)
         return e.score;
-    e = {white_pawns, black_pawns, kings_and_phase,
-         structure_terms(white_pawns, black_pawns, white_king, black_king, phase)};
-    return e.score;
+    return refill_structure_entry(e, white_pawns, black_pawns, white_king, black_king, phase, kings_and_phase);
 }
 
 } // namespace
@@ -211,15 +290,15 @@ int evaluate() {
     const bool black_end = b.value_white_material <= endgame_material;
     int score = cached_structure_terms(b.white_piece[pawn], b.black_piece[pawn], white_king, black_king,
                                        (white_end ? white_endgame : 0) | (black_end ? black_endgame : 0));
-    if (!white_end && white_king != no_king) score += castled_rook_term<white>(white_king, b.white_piece[rook]);
-    if (!black_end && black_king != no_king) score -= castled_rook_term<black>(black_king, b.black_piece[rook]);
+    if (!white_end) score += castled_rook_term<white>(white_king, b.white_piece[rook]);
+    if (!black_end) score -= castled_rook_term<black>(black_king, b.black_piece[rook]);
 
     for_each_square(b.white_piece[rook],
-                    [&](unsigned s) { score += file_reach_count(s, b.all_piece, b.all_white_piece); });
+                    [&](unsigned s) { score += file_reach_count(s, b.all_piece, b.white_name_from_coord); });
     for_each_square(b.white_piece[bishop], [&](unsigned s) { score += white_bishop_square[s]; });
     for_each_square(b.white_piece[knight], [&](unsigned s) { score += white_knight_square[s]; });
     for_each_square(b.black_piece[rook],
-                    [&](unsigned s) { score -= file_reach_count(s, b.all_piece, b.all_black_piece); });
+                    [&](unsigned s) { score -= file_reach_count(s, b.all_piece, b.black_name_from_coord); });
     for_each_square(b.black_piece[bishop], [&](unsigned s) { score -= black_bishop_square[s]; });
     for_each_square(b.black_piece[knight], [&](unsigned s) { score -= black_knight_square[s]; });
     return score;

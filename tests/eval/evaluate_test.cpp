@@ -54,6 +54,13 @@ TEST(Evaluate, WorkedPositions) {
         {"4k3/8/3N4/8/3R4/8/3n4/4K3 w - - 0 1", 4,
          "rook d4: d5, d3, d2 (own d6 removed), rank not counted; knights 13 - 12"},
         {"4k3/8/8/8/3r4/8/8/4K3 w - - 0 1", -7, "black rook on an empty file"},
+        {"R3k3/8/8/8/8/8/8/4K3 w - - 0 1", 7, "rook a8, nothing above it: the whole empty file below"},
+        {"3Nk3/8/8/3R4/8/8/3n4/4K3 w - - 0 1", 4,
+         "rook d5 across both halves: d6, d7 (own d8 removed), d4, d3, d2; knights 11 - 12"},
+        {"rn1qk3/8/8/2P1P3/3K4/8/8/8 w - - 0 1", 93,
+         "king d4: -20, shield on rank 5 lacks d5, -20; c5 and e5 passed, 70 each; rook a8 -7"},
+        {"4k3/8/4p3/8/8/8/3P4/4K3 w - - 0 1", -10,
+         "d2 and e6 see each other on the next file: d2 0 + 10 + 10, e6 10 + 10 + 10"},
         {"qq2k3/8/8/8/5P2/8/8/8 w - - 0 1", 62, "no white king: the queen-side table, f4 2, passed +60"},
         {"8/8/8/5p2/8/8/8/QQ2K3 w - - 0 1", -60, "no black king: the centre table, f5 0, passed -60"},
     };
