@@ -49,6 +49,22 @@ VORUN_INLINE U8 slider_on_ray(unsigned square, U64 candidates, U64 occupied, con
     return Walk::holds(candidates, nearest) ? names[nearest] : 0;
 }
 
+// The type of the first leaper of colour A attacking the square: knights, king, then pawns.
+template <Colour A>
+VORUN_INLINE U8 leaper_attacker(unsigned square, const U64* pieces) {
+    if (knight_attacks[square] & pieces[knight]) return knight;
+    if (king_attacks[square] & pieces[king]) return king;
+    if (pawn_attackers<A>[square] & pieces[pawn]) return pawn;
+    return 0;
+}
+
+// Out of line, so that the compiler keeps the sets of the joint test in vector registers
+// instead of moving them out for these tests.
+template <Colour A>
+[[gnu::noinline, gnu::cold]] U8 leaper_attacker_cold(unsigned square, const U64* pieces) {
+    return leaper_attacker<A>(square, pieces);
+}
+
 // Is `square` attacked by colour A? Rays north, west, south, east, then the diagonals,
 // then knights, king and pawns; the first attacker found decides the answer. The square's half
 // is known only at run time here, and a branch on it measured slower than whole-set tests.
@@ -71,10 +87,16 @@ inline U8 attacker_of(unsigned square, const Bitboard& b) {
         if (U8 t = slider_on_ray<South_west, H>(square, diagonal, occupied, names)) return t;
         if (U8 t = slider_on_ray<South_east, H>(square, diagonal, occupied, names)) return t;
     }
-    if (knight_attacks[square] & pieces[knight]) return knight;
-    if (king_attacks[square] & pieces[king]) return king;
-    if (pawn_attackers<A>[square] & pieces[pawn]) return pawn;
-    return 0;
+    if constexpr (wide_registers) {
+        return leaper_attacker<A>(square, pieces);
+    } else {
+        // Each whole-set test costs the 32-bit build several moves between registers: it
+        // tests the three leaper sets at once, as most squares are attacked by none of them.
+        if (!((knight_attacks[square] & pieces[knight]) | (king_attacks[square] & pieces[king]) |
+              (pawn_attackers<A>[square] & pieces[pawn])))
+            return 0;
+        return leaper_attacker_cold<A>(square, pieces);
+    }
 }
 
 // Is the king of colour K attacked? A side without a king is never in check.

@@ -1,6 +1,9 @@
 // Make and unmake of one move word on the position record, written once for both colours.
 #pragma once
 
+#include <cstddef>
+#include <cstring>
+
 #include "board/bitboard.h"
 #include "movegen/move.h"
 #include "movegen/tables.h"
@@ -18,10 +21,21 @@ template <> struct Castling_squares<black> {
 
 template <Colour C> inline U8& queen_side_right(Bitboard& b) { return C == white ? b.castling_Q : b.castling_q; }
 template <Colour C> inline U8& king_side_right(Bitboard& b) { return C == white ? b.castling_K : b.castling_k; }
-template <Colour C> inline U8 queen_side_right(const Undo_state& e) { return C == white ? e.castling_Q : e.castling_q; }
-template <Colour C> inline U8 king_side_right(const Undo_state& e) { return C == white ? e.castling_K : e.castling_k; }
 
 namespace make_detail {
+
+// The record keeps the en passant and castling fields in the undo entry's order, so one block
+// copy saves or restores them all.
+#define VORUN_SAME_PLACE(field) \
+    (offsetof(Bitboard, field) - offsetof(Bitboard, taking_passage_yes) == offsetof(Undo_state, field))
+static_assert(VORUN_SAME_PLACE(taking_passage_x) && VORUN_SAME_PLACE(taking_passage_y) &&
+              VORUN_SAME_PLACE(castling_Q) && VORUN_SAME_PLACE(castling_K) && VORUN_SAME_PLACE(castling_q) &&
+              VORUN_SAME_PLACE(castling_k) && offsetof(Undo_state, castling_k) + 1 == sizeof(Undo_state));
+#undef VORUN_SAME_PLACE
+
+inline unsigned char* undo_fields(Bitboard& b) {
+    return reinterpret_cast<unsigned char*>(&b) + offsetof(Bitboard, taking_passage_yes);
+}
 
 // Moves the piece of C on f to the empty square t; returns its type.
 template <Colour C>
@@ -69,18 +83,6 @@ inline void mover_loses_rights(Bitboard& b, unsigned moved, unsigned f) {
     }
 }
 
-template <Colour C>
-inline void mover_regains_rights(Bitboard& b, const Undo_state& e, unsigned moved, unsigned f) {
-    using Sq = Castling_squares<C>;
-    if (moved == king) {
-        king_side_right<C>(b) = king_side_right<C>(e);
-        queen_side_right<C>(b) = queen_side_right<C>(e);
-    } else if (moved == rook) {
-        if (f == Sq::queen_rook) queen_side_right<C>(b) = queen_side_right<C>(e);
-        else if (f == Sq::king_rook) king_side_right<C>(b) = king_side_right<C>(e);
-    }
-}
-
 // A rook taken on its corner takes its side's right with it.
 template <Colour C>
 inline void enemy_loses_rights(Bitboard& b, unsigned taken, unsigned t) {
@@ -89,15 +91,6 @@ inline void enemy_loses_rights(Bitboard& b, unsigned taken, unsigned t) {
     if (taken != rook) return;
     if (t == Sq::queen_rook) queen_side_right<O>(b) = 0;
     else if (t == Sq::king_rook) king_side_right<O>(b) = 0;
-}
-
-template <Colour C>
-inline void enemy_regains_rights(Bitboard& b, const Undo_state& e, unsigned taken, unsigned t) {
-    constexpr Colour O = opponent<C>;
-    using Sq = Castling_squares<O>;
-    if (taken != rook) return;
-    if (t == Sq::queen_rook) queen_side_right<O>(b) = queen_side_right<O>(e);
-    else if (t == Sq::king_rook) king_side_right<O>(b) = king_side_right<O>(e);
 }
 
 template <Colour C>
@@ -134,11 +127,9 @@ inline void castle(Bitboard& b, unsigned king_from, unsigned king_to, unsigned r
     king_side_right<C>(b) = 0;
 }
 
+// The rights come back with the rest of the saved entry.
 template <Colour C>
-inline void uncastle(Bitboard& b, const Undo_state& e, unsigned king_from, unsigned king_to, unsigned rook_from,
-                     unsigned rook_to) {
-    queen_side_right<C>(b) = queen_side_right<C>(e);
-    king_side_right<C>(b) = king_side_right<C>(e);
+inline void uncastle(Bitboard& b, unsigned king_from, unsigned king_to, unsigned rook_from, unsigned rook_to) {
     shift_piece<C>(b, king_to, king_from);
     shift_piece<C>(b, rook_to, rook_from);
 }
@@ -178,14 +169,14 @@ void make_rare_move(Bitboard& b, Move m) {
 }
 
 template <Colour C>
-void unmake_rare_move(Bitboard& b, Move m, const Undo_state& e) {
+void unmake_rare_move(Bitboard& b, Move m) {
     using namespace make_detail;
     using Sq = Castling_squares<C>;
     constexpr int forward = C == white ? 8 : -8;
     const unsigned f = from(m), t = to(m), type = move_type(m), c = captured(m);
     switch (type) {
-    case castle_queen_side: uncastle<C>(b, e, f, t, Sq::queen_rook, Sq::queen_rook_to); break;
-    case castle_king_side: uncastle<C>(b, e, f, t, Sq::king_rook, Sq::king_rook_to); break;
+    case castle_queen_side: uncastle<C>(b, f, t, Sq::queen_rook, Sq::queen_rook_to); break;
+    case castle_king_side: uncastle<C>(b, f, t, Sq::king_rook, Sq::king_rook_to); break;
     case en_passant_move: {
         shift_piece<C>(b, t, f);
         const unsigned victim = t - forward;
@@ -199,7 +190,6 @@ void unmake_rare_move(Bitboard& b, Move m, const Undo_state& e) {
         unpromote<C>(b, f, t);
         break;
     case capture_promote_knight: case capture_promote_bishop: case capture_promote_rook: case capture_promote_queen:
-        enemy_regains_rights<C>(b, e, c, t);
         unpromote<C>(b, f, t);
         restore_enemy<C>(b, t, c);
         break;
@@ -212,8 +202,7 @@ template <Colour C>
     using namespace make_detail;
     constexpr int forward = C == white ? 8 : -8;
     Undo_state& e = b.undo_state[ply];
-    e = {b.taking_passage_yes, b.taking_passage_x, b.taking_passage_y,
-         b.castling_Q, b.castling_K, b.castling_q, b.castling_k};
+    std::memcpy(&e, undo_fields(b), sizeof e);
     b.colour_move = opponent<C>;
     b.taking_passage_yes = 0;
 
@@ -241,29 +230,20 @@ template <Colour C>
 template <Colour C>
 [[gnu::always_inline]] inline void unmake_move(Bitboard& b, U8 index, U8 ply, const Move* moves) {
     using namespace make_detail;
-    constexpr int forward = C == white ? 8 : -8;
     const Undo_state& e = b.undo_state[ply];
     b.colour_move = C;
-    b.taking_passage_yes = e.taking_passage_yes;
+    // Everything make changed among these fields comes back with the saved entry.
+    std::memcpy(undo_fields(b), &e, sizeof e);
 
     const Move m = moves[index];
     const unsigned f = from(m), t = to(m), type = move_type(m), c = captured(m);
     if (type == quiet_move) {
-        const U8 moved = names_of<C>(b)[t];
-        if (moved == pawn && static_cast<int>(t) - static_cast<int>(f) == 2 * forward) {
-            b.taking_passage_x = e.taking_passage_x;
-            b.taking_passage_y = e.taking_passage_y;
-        } else {
-            mover_regains_rights<C>(b, e, moved, f);
-        }
         shift_piece<C>(b, t, f);
     } else if (type == capture_move) {
-        mover_regains_rights<C>(b, e, names_of<C>(b)[t], f);
-        enemy_regains_rights<C>(b, e, c, t);
         shift_piece<C>(b, t, f);
         restore_enemy<C>(b, t, c);
     } else {
-        unmake_rare_move<C>(b, m, e);
+        unmake_rare_move<C>(b, m);
     }
     b.all_piece = b.all_white_piece | b.all_black_piece;
 }

@@ -54,6 +54,82 @@ VORUN_INLINE void for_each_square_by_half(U64 set, Visit&& visit) {
     }
 }
 
+namespace reach_detail {
+
+// The word holding every square within the ranks rank+lo..rank+hi.
+constexpr Half reach_of_rank(int rank, int lo, int hi) {
+    if (rank + hi <= 3) return Half::low;
+    if (rank + lo >= 4) return Half::high;
+    return Half::any;
+}
+
+// The ranks of word w (0 low, 1 high) from which the reach is h.
+constexpr U32 ranks_reaching(int w, Half h, int lo, int hi) {
+    U32 mask = 0;
+    for (int r = 0; r < 4; ++r)
+        if (reach_of_rank(4 * w + r, lo, hi) == h) mask |= U32{0xff} << (8 * r);
+    return mask;
+}
+
+template <unsigned Base, Half Reach, int Lo, int Hi, class Visit>
+VORUN_INLINE void walk_reaching(U32 word, Visit& visit) {
+    constexpr U32 mask = ranks_reaching(Base / 32, Reach, Lo, Hi);
+    if constexpr (mask != 0)
+        for (U32 part = word & mask; part; part &= part - 1)
+            visit(Base + static_cast<unsigned>(std::countr_zero(part)), Half_tag<Reach>{});
+}
+
+} // namespace reach_detail
+
+// Calls visit(square, reach) for each square of the set, lowest first, for a piece whose moves
+// land Lo..Hi ranks away: reach is the Half_tag of the word holding all of them, so that the
+// 32-bit build reads one word of the target set where it can. Half::any where they may lie in
+// both words, and always in the 64-bit build.
+template <int Lo, int Hi, class Visit>
+VORUN_INLINE void for_each_square_by_reach(U64 set, Visit&& visit) {
+    using namespace reach_detail;
+    if constexpr (wide_registers) {
+        for (; set; set &= set - 1) visit(static_cast<unsigned>(std::countr_zero(set)), Half_tag<Half::any>{});
+    } else {
+        // Within a word the reach moves from low to both to high as the rank grows, so the
+        // squares stay in ascending order.
+        const U32 low = static_cast<U32>(set), high = static_cast<U32>(set >> 32);
+        walk_reaching<0, Half::low, Lo, Hi>(low, visit);
+        walk_reaching<0, Half::any, Lo, Hi>(low, visit);
+        walk_reaching<0, Half::high, Lo, Hi>(low, visit);
+        walk_reaching<32, Half::low, Lo, Hi>(high, visit);
+        walk_reaching<32, Half::any, Lo, Hi>(high, visit);
+        walk_reaching<32, Half::high, Lo, Hi>(high, visit);
+    }
+}
+
+// Calls visit(s, reach) once, with the reach of for_each_square_by_reach.
+template <int Lo, int Hi, class Visit>
+VORUN_INLINE void with_reach(unsigned s, Visit&& visit) {
+    if constexpr (wide_registers) {
+        visit(s, Half_tag<Half::any>{});
+    } else {
+        if (s < 8u * (4 - Hi)) visit(s, Half_tag<Half::low>{});
+        else if (s >= 8u * (4 - Lo)) visit(s, Half_tag<Half::high>{});
+        else visit(s, Half_tag<Half::any>{});
+    }
+}
+
+// Is the square, which lies in word H, in the set?
+template <Half H>
+VORUN_INLINE bool holds_in(U64 set, unsigned square) {
+    if constexpr (H == Half::any) return (set & square_bit[square]) != 0;
+    return (static_cast<U32>(H == Half::high ? set >> 32 : set) >> (square & 31)) & 1;
+}
+
+// a & b, for sets that can meet only in word H: the other word is known to be empty.
+template <Half H>
+VORUN_INLINE U64 meet_in(U64 a, U64 b) {
+    if constexpr (H == Half::low) return static_cast<U32>(a) & static_cast<U32>(b);
+    if constexpr (H == Half::high) return U64{static_cast<U32>(a >> 32) & static_cast<U32>(b >> 32)} << 32;
+    return a & b;
+}
+
 // Calls visit(square) for each square of the set, lowest first.
 template <class Visit>
 inline void for_each_square(U64 set, Visit&& visit) {
@@ -114,6 +190,12 @@ struct Ray_from {
     static constexpr bool one_word = ray_detail::stays_in_half(R::table, H);
     static constexpr unsigned word_base = H == Half::high ? 32 : 0;
 
+    // The square nearest the ray's origin in a word of the ray's squares.
+    VORUN_INLINE static unsigned scan(U32 word) {
+        return R::scan == Scan::forward ? static_cast<unsigned>(std::countr_zero(word))
+                                        : 31u - static_cast<unsigned>(std::countl_zero(word));
+    }
+
     // Does the ray from s meet the set?
     VORUN_INLINE static bool meets(unsigned s, U64 set) {
         if constexpr (one_word) return (ray_detail::word<H>(R::table[s]) & ray_detail::word<H>(set)) != 0;
@@ -149,6 +231,25 @@ struct Ray_from {
                 run ^= ray_detail::word<H>(R::table[word_base + b]) ^ (U32{1} << b);
             }
             for (; run; run &= run - 1) visit(word_base + static_cast<unsigned>(std::countr_zero(run)));
+        } else if constexpr (H != Half::any) {
+            // The ray runs from its square's word into the other: a blocker in the near word
+            // ends it there, else the far word is walked up to its own blocker.
+            constexpr Half far = H == Half::low ? Half::high : Half::low;
+            constexpr unsigned far_base = 32 - word_base;
+            U32 near_run = ray_detail::word<H>(R::table[s]), far_run = 0;
+            if (const U32 blockers = near_run & ray_detail::word<H>(occupied)) {
+                const unsigned b = scan(blockers);
+                near_run ^= ray_detail::word<H>(R::table[word_base + b]) ^ (U32{1} << b);
+            } else {
+                far_run = ray_detail::word<far>(R::table[s]);
+                if (const U32 far_blockers = far_run & ray_detail::word<far>(occupied)) {
+                    const unsigned b = scan(far_blockers);
+                    far_run ^= ray_detail::word<far>(R::table[far_base + b]) ^ (U32{1} << b);
+                }
+            }
+            U32 low = H == Half::low ? near_run : far_run, high = H == Half::low ? far_run : near_run;
+            for (; low; low &= low - 1) visit(static_cast<unsigned>(std::countr_zero(low)));
+            for (; high; high &= high - 1) visit(32u + static_cast<unsigned>(std::countr_zero(high)));
         } else {
             U64 run = R::table[s];
             if (run & occupied) {

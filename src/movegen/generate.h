@@ -14,8 +14,6 @@ namespace generate_detail {
 
 // Ranks 2..7: no pawn can stand elsewhere, and the pawn tables stop at square 55.
 constexpr U64 pawn_ranks = 0x00ffffffffffff00ull;
-constexpr U64 rank_8 = 0xff00000000000000ull;
-constexpr U64 rank_1 = 0x00000000000000ffull;
 
 // Slots 0..254 exist for moves; the counters are bytes, so further moves are dropped.
 struct Appender {
@@ -79,10 +77,11 @@ VORUN_INLINE void slider_captures(Appender& out, const Bitboard& b, U64 targets)
     });
 }
 
+// hits: the targets the piece on s attacks.
 template <Colour C>
-VORUN_INLINE void leaper_captures(Appender& out, const Bitboard& b, unsigned s, U64 attacks, unsigned type, U64 targets) {
+VORUN_INLINE void leaper_captures(Appender& out, const Bitboard& b, unsigned s, U64 hits, unsigned type) {
     const U8* enemy_names = names_of<opponent<C>>(b);
-    for_each_square(attacks & targets, [&](unsigned t) {
+    for_each_square(hits, [&](unsigned t) {
         const unsigned c = enemy_names[t];
         out.add(make_move_word(c, capture_move, s, t, type), 10 * static_cast<int>(c) - static_cast<int>(type));
     });
@@ -128,15 +127,17 @@ inline void generate_captures(Move_list& list, const Bitboard& b) {
     const U64* own = pieces_of<C>(b);
     Appender out{list, 0};
 
-    for (U64 pawns = own[pawn] & pawn_ranks & pawns_with_captures<C>(b, targets); pawns; pawns &= pawns - 1) {
-        const unsigned s = bit_scan_forward(pawns);
+    constexpr int pawn_step = C == white ? 1 : -1;
+    const U64 pawns = own[pawn] & pawn_ranks & pawns_with_captures<C>(b, targets);
+    for_each_square_by_reach<pawn_step, pawn_step>(pawns, [&](unsigned s, auto reach) VORUN_LAMBDA_INLINE {
+        constexpr Half R = decltype(reach)::value;
         const unsigned rank = s >> 3, file = s & 7;
         if (rank == promotion_rank) {
             const unsigned ahead = s + forward;
             if (!(b.all_piece & square_bit[ahead]))
                 for (unsigned type : {promote_queen, promote_rook, promote_bishop, promote_knight})
                     out.add(make_move_word(0, type, s, ahead, pawn), static_cast<int>(type));
-            for (U64 set = pawn_attacks[s] & targets; set; set &= set - 1) {
+            for (U64 set = meet_in<R>(pawn_attacks[s], targets); set; set &= set - 1) {
                 const unsigned t = bit_scan_forward(set);
                 const unsigned c = enemy_names[t];
                 for (unsigned type : {capture_promote_queen, capture_promote_rook, capture_promote_bishop,
@@ -144,7 +145,7 @@ inline void generate_captures(Move_list& list, const Bitboard& b) {
                     out.add(make_move_word(c, type, s, t, pawn), static_cast<int>(type));
             }
         } else {
-            leaper_captures<C>(out, b, s, pawn_attacks[s], pawn, targets);
+            leaper_captures<C>(out, b, s, meet_in<R>(pawn_attacks[s], targets), pawn);
         }
         if (b.taking_passage_yes == 1 && rank == en_passant_rank) {
             const unsigned e = b.taking_passage_y * 8u + b.taking_passage_x;
@@ -153,16 +154,17 @@ inline void generate_captures(Move_list& list, const Bitboard& b) {
             if ((toward_h && file != 7) || (toward_a && file != 0))
                 out.add(make_move_word(enemy_names[e - forward], en_passant_move, s, e, pawn), 5);
         }
-    }
+    });
     for_each_square(own[knight], [&](unsigned s) VORUN_LAMBDA_INLINE {
-        leaper_captures<C>(out, b, s, knight_attacks[s], knight, targets);
+        leaper_captures<C>(out, b, s, knight_attacks[s] & targets, knight);
     });
     slider_captures<C, bishop>(out, b, targets);
     slider_captures<C, rook>(out, b, targets);
     slider_captures<C, queen>(out, b, targets);
     if (own[king]) {
-        const unsigned k = bit_scan_forward(own[king]);
-        leaper_captures<C>(out, b, k, king_attacks[k], king, targets);
+        with_reach<-1, 1>(bit_scan_forward(own[king]), [&](unsigned k, auto reach) VORUN_LAMBDA_INLINE {
+            leaper_captures<C>(out, b, k, meet_in<decltype(reach)::value>(king_attacks[k], targets), king);
+        });
     }
     list.capture_count = list.count = static_cast<U8>(out.count);
 }
@@ -173,7 +175,6 @@ inline void generate_quiet(Move_list& list, const Bitboard& b) {
     using namespace generate_detail;
     constexpr int forward = C == white ? 8 : -8;
     constexpr unsigned start_rank = C == white ? 1 : 6;
-    constexpr U64 last_rank = C == white ? rank_8 : rank_1;
     constexpr unsigned home = C == white ? 0 : 56; // first square of the back rank
     const U64* own = pieces_of<C>(b);
     const U64 empty = ~b.all_piece;
@@ -199,21 +200,25 @@ inline void generate_quiet(Move_list& list, const Bitboard& b) {
     slider_quiets<C, queen>(out, b);
     slider_quiets<C, rook>(out, b);
     slider_quiets<C, bishop>(out, b);
-    for_each_square(own[knight], [&](unsigned s) {
-        for_each_square(knight_attacks[s] & empty,
-                        [&](unsigned t) { out.add_quiet(make_move_word(0, quiet_move, s, t, knight)); });
+    for_each_square_by_half(own[knight], [&](unsigned s, auto) VORUN_LAMBDA_INLINE {
+        for_each_square_by_half(knight_attacks[s] & empty, [&](unsigned t, auto) VORUN_LAMBDA_INLINE {
+            out.add_quiet(make_move_word(0, quiet_move, s, t, knight));
+        });
     });
-    for (U64 pawns = own[pawn] & pawn_ranks; pawns; pawns &= pawns - 1) {
-        const unsigned s = bit_scan_forward(pawns);
-        const unsigned single = s + forward;
-        U64 pushes = 0;
-        if (empty & square_bit[single]) {
-            pushes |= square_bit[single];
-            if ((s >> 3) == start_rank && (empty & square_bit[single + forward])) pushes |= square_bit[single + forward];
-        }
-        for (pushes &= ~last_rank; pushes; pushes &= pushes - 1)
-            out.add_quiet(make_move_word(0, quiet_move, s, bit_scan_forward(pushes), pawn));
-    }
+    // A push stays in the word its reach names, the double step included; pushes to the
+    // last rank are promotions, which the capture generator makes.
+    constexpr int pawn_step = C == white ? 1 : -1;
+    constexpr unsigned before_last_rank = C == white ? 6 : 1;
+    const U64 pawns = own[pawn] & pawn_ranks;
+    for_each_square_by_reach<pawn_step, pawn_step>(pawns, [&](unsigned s, auto reach) VORUN_LAMBDA_INLINE {
+        constexpr Half R = decltype(reach)::value;
+        const unsigned single = s + forward, twice = single + forward;
+        if (!holds_in<R>(empty, single)) return;
+        const bool double_step = (s >> 3) == start_rank && holds_in<R>(empty, twice);
+        if (C == black && double_step) out.add_quiet(make_move_word(0, quiet_move, s, twice, pawn));
+        if ((s >> 3) != before_last_rank) out.add_quiet(make_move_word(0, quiet_move, s, single, pawn));
+        if (C == white && double_step) out.add_quiet(make_move_word(0, quiet_move, s, twice, pawn));
+    });
     list.count = static_cast<U8>(out.count);
 }
 

@@ -1,7 +1,9 @@
 // Ray walks that read one word of each set must answer exactly as the walks over whole sets:
-// every ray, every square, occupancies dense and sparse, both halves of the board.
+// every ray, every square, occupancies dense and sparse, both halves of the board. Likewise the
+// walks that name the word a leaper's moves land in.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <vector>
 
@@ -71,4 +73,59 @@ TEST(RayWalk, FreeSquaresStopBeforeTheNearestPiece) {
     seen.clear();
     Ray_from<North, Half::low>::for_each_free_square(d1, 0, [&](unsigned t) { seen.push_back(t); });
     EXPECT_EQ(seen.size(), 7u);
+}
+
+namespace {
+
+constexpr U64 low_word = 0xffffffffull;
+
+// Each square of the set once, lowest first, and no square reached from it outside the word
+// its reach names: the walk the generators use to read one word of the target set.
+template <int Lo, int Hi, std::size_t N>
+void expect_reach_walk_covers(const std::array<U64, N>& reached, const char* name) {
+    std::mt19937_64 random(777);
+    const U64 board = N == 64 ? ~U64{0} : (U64{1} << N) - 1;
+    for (int round = 0; round < 200; ++round) {
+        const U64 set = (round % 2 ? random() & random() : random()) & board;
+        std::vector<unsigned> seen, expected;
+        for (unsigned s = 0; s < 64; ++s)
+            if (set & square_bit[s]) expected.push_back(s);
+        auto check = [&](unsigned s, auto reach) {
+            constexpr Half h = decltype(reach)::value;
+            if (h == Half::low) {
+                EXPECT_EQ(reached[s] & ~low_word, 0u) << name << " from " << s;
+            } else if (h == Half::high) {
+                EXPECT_EQ(reached[s] & low_word, 0u) << name << " from " << s;
+            }
+        };
+        for_each_square_by_reach<Lo, Hi>(set, [&](unsigned s, auto reach) {
+            seen.push_back(s);
+            check(s, reach);
+        });
+        ASSERT_EQ(seen, expected) << name << " set " << std::hex << set;
+        for (unsigned s : expected) with_reach<Lo, Hi>(s, check);
+    }
+}
+
+} // namespace
+
+TEST(ReachWalk, VisitsInOrderAndNamesTheWordOfEveryReachedSquare) {
+    expect_reach_walk_covers<1, 1>(white_pawn_attacks, "white pawn");
+    expect_reach_walk_covers<-1, -1>(black_pawn_attacks, "black pawn");
+    expect_reach_walk_covers<-2, 2>(knight_attacks, "knight");
+    expect_reach_walk_covers<-1, 1>(king_attacks, "king");
+}
+
+TEST(ReachWalk, WordTestsAnswerAsWholeSetTests) {
+    // e2 (low word) and e7 (high word) against a set holding e3 and e6.
+    const unsigned e2 = 12, e3 = 20, e6 = 44, e7 = 52;
+    const U64 set = square_bit[e3] | square_bit[e6];
+    EXPECT_TRUE(holds_in<Half::low>(set, e3));
+    EXPECT_FALSE(holds_in<Half::low>(set, e2));
+    EXPECT_TRUE(holds_in<Half::high>(set, e6));
+    EXPECT_FALSE(holds_in<Half::high>(set, e7));
+    EXPECT_TRUE(holds_in<Half::any>(set, e6));
+    EXPECT_EQ(meet_in<Half::low>(set, ~U64{0}), square_bit[e3]);
+    EXPECT_EQ(meet_in<Half::high>(set, ~U64{0}), square_bit[e6]);
+    EXPECT_EQ(meet_in<Half::any>(set, ~U64{0}), set);
 }
