@@ -40,6 +40,12 @@ inline unsigned bit_scan_reverse(U64 set) {
 enum class Half { low, high, any };
 template <Half H> using Half_tag = std::integral_constant<Half, H>;
 
+// The word of the set that half H names.
+template <Half H>
+constexpr U32 half_word(U64 set) {
+    return static_cast<U32>(H == Half::high ? set >> 32 : set);
+}
+
 // Calls visit(square, half) for each square of the set, lowest first; half is the Half_tag of
 // the square's word.
 template <class Visit>
@@ -118,8 +124,11 @@ VORUN_INLINE void with_reach(unsigned s, Visit&& visit) {
 // Is the square, which lies in word H, in the set?
 template <Half H>
 VORUN_INLINE bool holds_in(U64 set, unsigned square) {
-    if constexpr (H == Half::any) return (set & square_bit[square]) != 0;
-    return (static_cast<U32>(H == Half::high ? set >> 32 : set) >> (square & 31)) & 1;
+    if constexpr (H == Half::any) {
+        if constexpr (wide_registers) return (set >> square) & 1;
+        return (set & square_bit[square]) != 0;
+    }
+    return (half_word<H>(set) >> (square & 31)) & 1;
 }
 
 // a & b, for sets that can meet only in word H: the other word is known to be empty.
@@ -130,7 +139,8 @@ VORUN_INLINE U64 meet_in(U64 a, U64 b) {
     return a & b;
 }
 
-// Calls visit(square) for each square of the set, lowest first.
+// Calls visit(square) for each square of the set, lowest first. Written out, not as a call of
+// for_each_square_by_half: the extra lambda made the compiler inline less around its callers.
 template <class Visit>
 inline void for_each_square(U64 set, Visit&& visit) {
     if constexpr (wide_registers) {
@@ -172,11 +182,6 @@ constexpr bool stays_in_half(const std::array<U64, 64>& table, Half h) {
     return true;
 }
 
-template <Half H>
-constexpr U32 word(U64 set) {
-    return static_cast<U32>(H == Half::high ? set >> 32 : set);
-}
-
 static_assert(stays_in_half(ray_east, Half::low) && stays_in_half(ray_west, Half::high));
 static_assert(stays_in_half(ray_north, Half::high) && !stays_in_half(ray_north, Half::low));
 static_assert(stays_in_half(ray_south_west, Half::low) && !stays_in_half(ray_south_west, Half::high));
@@ -198,14 +203,14 @@ struct Ray_from {
 
     // Does the ray from s meet the set?
     VORUN_INLINE static bool meets(unsigned s, U64 set) {
-        if constexpr (one_word) return (ray_detail::word<H>(R::table[s]) & ray_detail::word<H>(set)) != 0;
+        if constexpr (one_word) return (half_word<H>(R::table[s]) & half_word<H>(set)) != 0;
         return (R::table[s] & set) != 0;
     }
 
     // The square of the set nearest s on the ray; the ray must meet the set.
     VORUN_INLINE static unsigned nearest(unsigned s, U64 set) {
         if constexpr (one_word) {
-            const U32 met = ray_detail::word<H>(R::table[s]) & ray_detail::word<H>(set);
+            const U32 met = half_word<H>(R::table[s]) & half_word<H>(set);
             return word_base + (R::scan == Scan::forward ? static_cast<unsigned>(std::countr_zero(met))
                                                           : 31u - static_cast<unsigned>(std::countl_zero(met)));
         }
@@ -215,8 +220,7 @@ struct Ray_from {
 
     // Is a square of the ray in the set?
     VORUN_INLINE static bool holds(U64 set, unsigned square) {
-        if constexpr (one_word) return (ray_detail::word<H>(set) >> (square & 31)) & 1;
-        return (set & square_bit[square]) != 0;
+        return holds_in<one_word ? H : Half::any>(set, square);
     }
 
     // Calls visit(square) for each square of the ray from s before its nearest occupied
@@ -224,11 +228,10 @@ struct Ray_from {
     template <class Visit>
     VORUN_INLINE static void for_each_free_square(unsigned s, U64 occupied, Visit&& visit) {
         if constexpr (one_word) {
-            U32 run = ray_detail::word<H>(R::table[s]);
-            if (const U32 blockers = run & ray_detail::word<H>(occupied)) {
-                const unsigned b = R::scan == Scan::forward ? static_cast<unsigned>(std::countr_zero(blockers))
-                                                            : 31u - static_cast<unsigned>(std::countl_zero(blockers));
-                run ^= ray_detail::word<H>(R::table[word_base + b]) ^ (U32{1} << b);
+            U32 run = half_word<H>(R::table[s]);
+            if (const U32 blockers = run & half_word<H>(occupied)) {
+                const unsigned b = scan(blockers);
+                run ^= half_word<H>(R::table[word_base + b]) ^ (U32{1} << b);
             }
             for (; run; run &= run - 1) visit(word_base + static_cast<unsigned>(std::countr_zero(run)));
         } else if constexpr (H != Half::any) {
@@ -236,15 +239,15 @@ struct Ray_from {
             // ends it there, else the far word is walked up to its own blocker.
             constexpr Half far = H == Half::low ? Half::high : Half::low;
             constexpr unsigned far_base = 32 - word_base;
-            U32 near_run = ray_detail::word<H>(R::table[s]), far_run = 0;
-            if (const U32 blockers = near_run & ray_detail::word<H>(occupied)) {
+            U32 near_run = half_word<H>(R::table[s]), far_run = 0;
+            if (const U32 blockers = near_run & half_word<H>(occupied)) {
                 const unsigned b = scan(blockers);
-                near_run ^= ray_detail::word<H>(R::table[word_base + b]) ^ (U32{1} << b);
+                near_run ^= half_word<H>(R::table[word_base + b]) ^ (U32{1} << b);
             } else {
-                far_run = ray_detail::word<far>(R::table[s]);
-                if (const U32 far_blockers = far_run & ray_detail::word<far>(occupied)) {
+                far_run = half_word<far>(R::table[s]);
+                if (const U32 far_blockers = far_run & half_word<far>(occupied)) {
                     const unsigned b = scan(far_blockers);
-                    far_run ^= ray_detail::word<far>(R::table[far_base + b]) ^ (U32{1} << b);
+                    far_run ^= half_word<far>(R::table[far_base + b]) ^ (U32{1} << b);
                 }
             }
             U32 low = H == Half::low ? near_run : far_run, high = H == Half::low ? far_run : near_run;

@@ -139,28 +139,21 @@ inline U64 enemy_pawns_ahead(U64 enemy_pawns) {
     return span;
 }
 
-// Is square s, of half H, in the set? The 32-bit build reads the one word that holds it.
-template <Half H>
-inline bool holds_square(U64 set, unsigned s) {
-    if constexpr (H == Half::any) return (set >> s) & 1;
-    else return (ray_detail::word<H>(set) >> (s & 31)) & 1;
-}
-
 // Open-file, neighbour and passed terms of one pawn on s, of half H, from its own side's view;
 // blocked holds the squares with an enemy pawn ahead. The neighbours share the pawn's rank and so
 // its half.
 template <Colour C, Half H>
 inline int pawn_file_terms(unsigned s, U64 blocked) {
     const auto& passed = C == white ? white_passed_pawn : black_passed_pawn;
-    if (holds_square<H>(blocked, s)) return 0;
+    if (holds_in<H>(blocked, s)) return 0;
     const unsigned file = s & 7;
     int score = open_file_bonus;
     int clear_sides = (file == 0 || file == 7) ? 1 : 0;
-    if (file < 7 && !holds_square<H>(blocked, s + 1)) {
+    if (file < 7 && !holds_in<H>(blocked, s + 1)) {
         score += open_file_bonus;
         ++clear_sides;
     }
-    if (file > 0 && !holds_square<H>(blocked, s - 1)) {
+    if (file > 0 && !holds_in<H>(blocked, s - 1)) {
         score += open_file_bonus;
         ++clear_sides;
     }
