@@ -1,7 +1,7 @@
 // Standard input replaced by the bytes of one fuzz input, with the same line rules as the
 // engine's own reader: a line feed ends a line and is dropped, a last line without one still
 // counts, and a line longer than max_line_length ends all reading.
-#include "uci/input.h"
+#include "io/input.h"
 
 #include "harness.h"
 

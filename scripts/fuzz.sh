@@ -52,7 +52,7 @@ common=(-std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer,address,unde
 
 # The engine's sources, less its entry point and its reader of the real standard input.
 engine_sources() {
-  find "$root/src" -name '*.cpp' ! -path '*/uci/main.cpp' ! -path '*/uci/input.cpp' | sort
+  find "$root/src" -name '*.cpp' ! -path '*/uci/main.cpp' ! -path '*/io/input.cpp' | sort
 }
 
 build() {

@@ -85,6 +85,7 @@ build_sanitized() {
 }
 
 stage dependencies bash scripts/install-deps.sh
+stage layers bash scripts/check-layers.sh
 stage build build_release
 stage tests run_ctest build
 

@@ -3,7 +3,7 @@
 
 #include "board/bitboard.h"
 #include "board/square_sets.h"
-#include "movegen/tables.h"
+#include "board/tables.h"
 
 namespace vorun {
 

@@ -1,7 +1,7 @@
 // The self-check messages, in the order the fields are compared.
 #include "board/self_check.h"
 
-#include "uci/output.h"
+#include "io/output.h"
 
 namespace vorun {
 

@@ -9,7 +9,7 @@
 #include <type_traits>
 
 #include "board/bitboard.h"
-#include "movegen/tables.h"
+#include "board/tables.h"
 
 namespace vorun {
 

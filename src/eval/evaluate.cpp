@@ -7,7 +7,7 @@
 #include "board/attacks.h"
 #include "board/bitboard.h"
 #include "eval/eval_tables.h"
-#include "movegen/tables.h"
+#include "board/tables.h"
 
 namespace vorun {
 

@@ -3,9 +3,9 @@
 
 #include <cstdlib>
 
-#include "search/ordering.h"
-#include "uci/output.h"
-#include "uci/process.h"
+#include "board/move.h"
+#include "io/output.h"
+#include "io/process.h"
 
 namespace vorun {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "board/bitboard.h"
-#include "movegen/move.h"
+#include "board/move.h"
 
 namespace vorun {
 

@@ -5,8 +5,8 @@
 
 #include "board/attacks.h"
 #include "board/bitboard.h"
-#include "movegen/move.h"
-#include "movegen/tables.h"
+#include "board/move.h"
+#include "board/tables.h"
 
 namespace vorun {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "board/bitboard.h"
-#include "movegen/move.h"
+#include "board/move.h"
 
 namespace vorun {
 

@@ -15,7 +15,7 @@
 #include "search/report.h"
 #include "search/score.h"
 #include "search/search_state.h"
-#include "uci/output.h"
+#include "io/output.h"
 
 namespace vorun {
 

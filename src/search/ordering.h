@@ -1,8 +1,8 @@
-// Move ordering: the exchange sort of the capture block, killer moves, and the table move.
+// Move ordering: the exchange sort of the capture block and killer moves.
 #pragma once
 
 #include "board/bitboard.h"
-#include "movegen/move.h"
+#include "board/move.h"
 
 namespace vorun {
 
@@ -22,18 +22,6 @@ inline void sort_captures(Move_list& list) {
                 list.sort_value[i] = list.sort_value[j];
                 list.sort_value[j] = v;
             }
-}
-
-// Takes the entry at `index` out and puts it at `place`, shifting the ones between up by one.
-inline void lift_entry(Move_list& list, unsigned index, unsigned place) {
-    const Move m = list.move[index];
-    const int v = list.sort_value[index];
-    for (unsigned k = index; k > place; --k) {
-        list.move[k] = list.move[k - 1];
-        list.sort_value[k] = list.sort_value[k - 1];
-    }
-    list.move[place] = m;
-    list.sort_value[place] = v;
 }
 
 // Moves the ply's killers to `start` and `start + 1` when the list holds them there or later.
@@ -60,18 +48,6 @@ inline void update_killers(Killer_table& killers, U8 index, const Move_list& lis
         killers[1][ply] = killers[0][ply];
         killers[0][ply] = m;
     }
-}
-
-// Moves `move` to index 0 if the list holds it: found = 2; otherwise found = 1.
-inline void move_to_front(Move_list& list, Move move, U8& found) {
-    const unsigned count = list.count;
-    for (unsigned j = 0; j < count; ++j)
-        if (list.move[j] == move) {
-            lift_entry(list, j, 0);
-            found = 2;
-            return;
-        }
-    found = 1;
 }
 
 } // namespace vorun

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "search/score.h"
-#include "uci/output.h"
+#include "io/output.h"
 
 namespace vorun {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "board/bitboard.h"
-#include "movegen/move.h"
+#include "board/move.h"
 #include "search/pv.h"
 
 namespace vorun {

@@ -6,8 +6,8 @@
 #include <ctime>
 
 #include "hash/hash.h"
-#include "uci/output.h"
-#include "uci/process.h"
+#include "io/output.h"
+#include "io/process.h"
 
 namespace vorun {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "board/bitboard.h"
-#include "uci/input.h"
+#include "io/input.h"
 
 namespace vorun {
 

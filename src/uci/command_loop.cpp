@@ -8,11 +8,11 @@
 #include "board/zobrist.h"
 #include "hash/hash.h"
 #include "uci/go.h"
-#include "uci/input.h"
+#include "io/input.h"
 #include "uci/number.h"
-#include "uci/output.h"
+#include "io/output.h"
 #include "uci/position.h"
-#include "uci/process.h"
+#include "io/process.h"
 
 namespace vorun {
 

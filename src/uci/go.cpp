@@ -7,8 +7,8 @@
 #include "hash/hash.h"
 #include "search/iterative_deepening.h"
 #include "uci/number.h"
-#include "uci/output.h"
-#include "uci/process.h"
+#include "io/output.h"
+#include "io/process.h"
 
 namespace vorun {
 

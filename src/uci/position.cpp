@@ -5,7 +5,7 @@
 #include "board/zobrist.h"
 #include "movegen/generate.h"
 #include "search/repetition.h"
-#include "uci/output.h"
+#include "io/output.h"
 
 namespace vorun {
 

@@ -10,7 +10,7 @@
 #include "support/stdout_capture.h"
 #include "support/waiting_input.h"
 #include "uci/command_loop.h"
-#include "uci/input.h"
+#include "io/input.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "search/search_state.h"
 #include "support/fixtures.h"
 #include "support/waiting_input.h"
-#include "uci/input.h"
+#include "io/input.h"
 
 using namespace vorun;
 

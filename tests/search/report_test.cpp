@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "movegen/move.h"
+#include "board/move.h"
 #include "search/pv.h"
 #include "search/report.h"
 #include "support/stdout_capture.h"

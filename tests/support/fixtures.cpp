@@ -3,8 +3,8 @@
 
 #include "board/bitboard.h"
 #include "board/zobrist.h"
-#include "movegen/move.h"
-#include "movegen/tables.h"
+#include "board/move.h"
+#include "board/tables.h"
 #include "uci/position.h"
 
 namespace vorun_test {

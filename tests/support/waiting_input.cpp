@@ -3,7 +3,7 @@
 
 #include <unistd.h>
 
-#include "uci/input.h"
+#include "io/input.h"
 
 namespace vorun_test {
 

@@ -7,7 +7,7 @@
 
 #include "board/attacks.h"
 #include "movegen/generate.h"
-#include "movegen/tables.h"
+#include "board/tables.h"
 #include "support/fixtures.h"
 
 using namespace vorun;

@@ -1,5 +1,5 @@
 // Buffered reading of standard input with getline's rules for long lines.
-#include "uci/input.h"
+#include "io/input.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // Standard output through write(2): the streams are unbuffered, replies go out at once.
-#include "uci/output.h"
+#include "io/output.h"
 
 #include <cerrno>
 #include <unistd.h>

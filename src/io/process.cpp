@@ -1,6 +1,6 @@
 // The engine ends with the C library's exit; a harness that runs the command loop in-process
 // may define VORUN_EXIT_HOOK and provide vorun_exit_hook to regain control instead.
-#include "uci/process.h"
+#include "io/process.h"
 
 #include <cstdlib>
 

@@ -43,4 +43,28 @@ struct Move_list {
 
 inline Move move_at(const Move_list& list, unsigned index) { return list.move[index & 255]; }
 
+// Takes the entry at `index` out and puts it at `place`, shifting the ones between up by one.
+inline void lift_entry(Move_list& list, unsigned index, unsigned place) {
+    const Move m = list.move[index];
+    const int v = list.sort_value[index];
+    for (unsigned k = index; k > place; --k) {
+        list.move[k] = list.move[k - 1];
+        list.sort_value[k] = list.sort_value[k - 1];
+    }
+    list.move[place] = m;
+    list.sort_value[place] = v;
+}
+
+// Moves `move` to index 0 if the list holds it: found = 2; otherwise found = 1.
+inline void move_to_front(Move_list& list, Move move, U8& found) {
+    const unsigned count = list.count;
+    for (unsigned j = 0; j < count; ++j)
+        if (list.move[j] == move) {
+            lift_entry(list, j, 0);
+            found = 2;
+            return;
+        }
+    found = 1;
+}
+
 } // namespace vorun
