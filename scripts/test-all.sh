@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds vorun64 and vorun32 with every test and runs them, then the same under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then the bench signature, a short fuzz run and a short match.
+# UndefinedBehaviorSanitizer, then the bench signature, the output digests, a short fuzz run and a
+# short match.
 # Stops at the first failing stage with its exit status; prints one summary line per stage.
 # With CI=true, warnings are errors in build/.
 set -uo pipefail
@@ -97,6 +98,7 @@ stage asan-build build_sanitized
 stage asan-tests run_ctest_sanitized build-asan
 
 stage bench-signature bash scripts/bench-check.sh build
+stage output-digest bash scripts/output-digest.sh build
 stage fuzz bash scripts/fuzz.sh --seconds 60 --build both
 stage match bash scripts/match.sh --ci --build-dir build
 
