@@ -57,4 +57,5 @@ file(READ ${vorun_packaging}/description CPACK_DEBIAN_PACKAGE_DESCRIPTION)
 # vorun64, and their 32-bit builds for amd64 (libc6-i386, lib32stdc++6, lib32gcc-s1) for
 # vorun32, all of them amd64 packages, so no i386 architecture needs to be enabled.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_PROJECT_CONFIG_FILE ${vorun_packaging}/cpack-config.cmake)
 include(CPack)
