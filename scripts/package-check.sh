@@ -62,11 +62,11 @@ EOF
 
     local man_dir="$tree/${prefix}share/man/man6" page
     local warnings
-    warnings=$(gzip -dc "$man_dir/vorun.6.gz" | groff -ww -man -z 2>&1)
+    warnings=$(gzip -dc "$man_dir/vorun.6.gz" | LC_ALL=C.UTF-8 groff -ww -man -z 2>&1)
     [ -z "$warnings" ] || fail "groff -ww -man -z on vorun.6.gz: $warnings"
     for page in vorun.6.gz vorun64.6.gz vorun32.6.gz; do
         local text
-        text=$(MANWIDTH=80 man --warnings -P cat -l "$man_dir/$page" 2> "$scratch/man.err")
+        text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -P cat -l "$man_dir/$page" 2> "$scratch/man.err")
         [ -s "$scratch/man.err" ] && fail "man -l $page warns: $(cat "$scratch/man.err")"
         grep -q 'vorun64' <<< "$text" && grep -q '^EXIT STATUS' <<< "$text" ||
             fail "man -l $page does not render the page"
