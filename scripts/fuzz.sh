@@ -32,14 +32,14 @@ case "$builds" in
 esac
 
 # clang with its sanitizer and fuzzer runtimes (both architectures are in libclang-rt-14-dev),
-# and the 32-bit C++ library that clang -m32 links against.
+# and the 32-bit C++ library that clang -m32 links against; scripts/install-deps.sh installs them.
 need=()
 for package in clang libclang-rt-14-dev g++-multilib; do
   dpkg -s "$package" >/dev/null 2>&1 || need+=("$package")
 done
 if [ ${#need[@]} -gt 0 ]; then
-  apt-get update
-  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${need[@]}"
+  echo "fuzz.sh: missing packages ${need[*]}: run scripts/install-deps.sh" >&2
+  exit 2
 fi
 
 work=$root/fuzz-work

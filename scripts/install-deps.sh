@@ -1,21 +1,29 @@
 #!/usr/bin/env bash
 # Installs, on Debian 12, the packages that building and testing Vorun need, and only those missing.
-#   scripts/install-deps.sh          everything: both builds, tests, sanitizers, fuzzing, matches, valgrind
+#   scripts/install-deps.sh          everything the test command and the longer runs need: both
+#                                    builds, tests, sanitizers, fuzzing, packaging, matches, valgrind
 #   scripts/install-deps.sh --build  only what building vorun64, vorun32 and the unit tests needs
+#   scripts/install-deps.sh --peers  everything, and the engines the README's figures are measured
+#                                    against (sjeng, as /usr/games/sjeng)
+# This is the one list: no other script installs anything.
 # Without root, it names the missing packages with the apt-get command to run, and fails.
 set -euo pipefail
 
 # g++-multilib brings the 32-bit C++ library and the 32-bit sanitizer runtimes for vorun32.
 build_packages=(g++ g++-multilib make cmake libgtest-dev)
-# clang and its runtime for the fuzz target; xvfb, xauth, xboard, polyglot and the opponents
-# for the match test; valgrind for instruction counts.
-other_packages=(clang libclang-rt-14-dev xvfb xauth xboard polyglot fairymax stockfish valgrind)
+# clang and its runtime for the fuzz target; dpkg-dev (dpkg-shlibdeps) and file for the Debian
+# package, lintian, man-db and groff-base to check it; xvfb, xauth, xboard, polyglot, python3 and
+# the opponents for the matches (glaurung plays in the long ones); valgrind for instruction counts.
+other_packages=(clang libclang-rt-14-dev dpkg-dev file lintian man-db groff-base
+    xvfb xauth xboard polyglot python3 fairymax stockfish glaurung valgrind)
+peer_packages=(sjeng)
 
 case "${1:-}" in
     "") wanted=("${build_packages[@]}" "${other_packages[@]}") ;;
     --build) wanted=("${build_packages[@]}") ;;
+    --peers) wanted=("${build_packages[@]}" "${other_packages[@]}" "${peer_packages[@]}") ;;
     *)
-        echo "usage: $0 [--build]" >&2
+        echo "usage: $0 [--build | --peers]" >&2
         exit 2
         ;;
 esac

@@ -80,15 +80,11 @@ run_pool() {
     xargs -P "$jobs" -L 1 "$self" __instance <"$plan"
 }
 
-install_missing() {
-    local needed=(xvfb xboard polyglot fairymax stockfish glaurung python3) missing=() p
-    for p in "${needed[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
-    [ ${#missing[@]} -eq 0 ] && return
-    echo "Installing ${missing[*]}"
-    local sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo=sudo
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+# The tools and opponents come from scripts/install-deps.sh; this script installs nothing.
+check_installed() {
+    local missing=() p
+    for p in xvfb xauth xboard polyglot python3 "$@"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
+    [ ${#missing[@]} -eq 0 ] || die "missing packages ${missing[*]}: run scripts/install-deps.sh"
 }
 
 case ${1:-} in
@@ -119,7 +115,7 @@ for bits in "${bits_list[@]}"; do
     [ -x "$build_dir/vorun$bits" ] || die "$build_dir/vorun$bits not found: build it first (cmake --build)"
 done
 
-install_missing
+if [ "$mode" = ci ]; then check_installed stockfish; else check_installed fairymax stockfish glaurung; fi
 
 cores=$(nproc)
 out=${out:-"$repo/match-work/$mode-$(date +%Y%m%d-%H%M%S)"}

@@ -89,6 +89,7 @@ stage dependencies bash scripts/install-deps.sh
 stage layers bash scripts/check-layers.sh
 stage build build_release
 stage tests run_ctest build
+stage package bash scripts/package-check.sh build
 
 if ! sanitizer_32_works; then
     asan_32=OFF

@@ -2,16 +2,16 @@
 // clock, and the commands read while a search runs ("stop", "quit", anything else).
 #include <gtest/gtest.h>
 
-#include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "e2e/engine_process.h"
+#include "e2e/report_fields.h"
 
 using vorun_test::Engine_process;
 using vorun_test::identification;
 using vorun_test::lines_of;
+using vorun_test::parse_report;
 using vorun_test::run_engine;
 
 namespace {
@@ -26,16 +26,13 @@ struct Iteration {
 };
 
 Iteration parse_iteration(const std::string& line) {
-    static const std::regex form("info  nps -?[0-9]+ depth ([0-9]+) seldepth [0-9]+ score ((?:cp|mate) -?[0-9]+) "
-                                 "nodes [0-9]+ pv (.*)");
-    std::smatch m;
+    const auto report = parse_report(line);
     Iteration it;
-    EXPECT_TRUE(std::regex_match(line, m, form)) << line;
-    if (m.empty()) return it;
-    it.depth = std::stoi(m[1]);
-    it.score = m[2];
-    std::istringstream moves(m[3].str());
-    for (std::string move; moves >> move;) it.pv.push_back(move);
+    EXPECT_TRUE(report && report->nps) << line;
+    if (!report) return it;
+    it.depth = static_cast<int>(report->depth);
+    it.score = report->score_kind + " " + std::to_string(report->score);
+    it.pv = report->pv;
     return it;
 }
 
@@ -176,14 +173,10 @@ void expect_stopped_search(const std::string& out) {
         EXPECT_EQ(last.depth, last_depth);
         EXPECT_EQ(last_iteration_line, i);
         ASSERT_FALSE(last_report.empty());
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(last_report, m, std::regex("info  depth [0-9]+ seldepth [0-9]+ score (.*) nodes [0-9]+ pv (.*)")))
-            << last_report;
-        EXPECT_EQ(last.score, m[1].str());
-        std::istringstream moves(m[2].str());
-        std::vector<std::string> pv;
-        for (std::string move; moves >> move;) pv.push_back(move);
-        EXPECT_EQ(last.pv, pv);
+        const auto report = parse_report(last_report);
+        ASSERT_TRUE(report && !report->nps) << last_report;
+        EXPECT_EQ(last.score, report->score_kind + " " + std::to_string(report->score));
+        EXPECT_EQ(last.pv, report->pv);
     }
     ASSERT_FALSE(last.pv.empty());
     EXPECT_EQ(best_move_of(out), last.pv.front());

@@ -2,11 +2,11 @@
 // largest size, and a new game that leaves no trace in a later search.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "e2e/engine_process.h"
+#include "e2e/report_fields.h"
 
 using vorun_test::identification;
 using vorun_test::run_engine;
@@ -16,7 +16,7 @@ namespace {
 // The output of each search, up to and including its bestmove line; the nps figures, which
 // depend on the clock, are blanked.
 std::vector<std::string> searches_of(const std::string& output) {
-    const std::string text = std::regex_replace(output, std::regex("nps -?[0-9]+"), "nps N");
+    const std::string text = vorun_test::without_nps(output);
     std::vector<std::string> searches;
     std::size_t start = text.find("uciok \n");
     if (start == std::string::npos) return searches;

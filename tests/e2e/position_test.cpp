@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <regex>
 #include <string>
 
 #include "e2e/engine_process.h"
+#include "e2e/report_fields.h"
 
 using vorun_test::run_engine;
 
@@ -36,9 +36,7 @@ void expect_clean_search(const std::string& out) {
     EXPECT_EQ(out.find("white test_"), std::string::npos) << out;
     EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
     // Scores stay within material reach: a corrupted record shows up as a wrapped sum.
-    const std::regex score("score cp (-?[0-9]+)");
-    for (auto it = std::sregex_iterator(out.begin(), out.end(), score); it != std::sregex_iterator(); ++it)
-        EXPECT_LT(std::abs(std::stoi((*it)[1])), 20000) << (*it)[0];
+    for (const long long score : vorun_test::numbers_after(out, "score cp ")) EXPECT_LT(std::abs(score), 20000);
 }
 
 std::string repeated(const std::string& piece, int times) {

@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -13,10 +12,12 @@
 #include <vector>
 
 #include "e2e/engine_process.h"
+#include "e2e/report_fields.h"
 
 using vorun_test::identification;
 using vorun_test::lines_of;
 using vorun_test::run_engine;
+using vorun_test::without_nps;
 
 namespace {
 
@@ -31,8 +32,11 @@ std::string search_output(const std::string& input) {
     return out;
 }
 
-void expect_line(const std::string& line, const std::string& pattern) {
-    EXPECT_TRUE(std::regex_match(line, std::regex(pattern))) << "line: \"" << line << "\"\npattern: " << pattern;
+// The score of a search report line; fails the test when the line is not one.
+long long score_of(const std::string& line) {
+    const auto report = vorun_test::parse_report(line);
+    EXPECT_TRUE(report) << line;
+    return report ? report->score : 0;
 }
 
 TEST(Search, MateInOneEndsTheSearchAfterTheFirstIteration) {
@@ -61,13 +65,15 @@ TEST(Search, MateInOneEndsTheSearchAfterTheFirstIteration) {
         std::set<std::string> seen;
         for (std::size_t k = 0; k < others; ++k) {
             const std::string& current = lines[2 + 2 * k];
-            expect_line(current, "info currmove [a-h][1-8][a-h][1-8] currmovenumber " + std::to_string(k + 2) + " depth 1");
-            seen.insert(current.substr(14, 4));
+            // The move itself is checked by the set of moves seen.
+            const std::string move = current.substr(14, 4);
+            EXPECT_EQ(current, "info currmove " + move + " currmovenumber " + std::to_string(k + 2) + " depth 1");
+            seen.insert(move);
             EXPECT_EQ(lines[3 + 2 * k], "");
         }
         EXPECT_EQ(seen, c.others);
-        expect_line(lines[2 + 2 * others],
-                    "info  nps [0-9]+ depth 1 seldepth 1 score mate 1 nodes " + std::to_string(others + 1) + " pv " + mate + " ");
+        EXPECT_EQ(without_nps(lines[2 + 2 * others]), "info  nps _ depth 1 seldepth 1 score mate 1 nodes " +
+                                                          std::to_string(others + 1) + " pv " + mate + " ");
         EXPECT_EQ(lines.back(), "bestmove " + mate);
     }
 }
@@ -112,11 +118,15 @@ TEST(Search, RepetitionScoresZero) {
         "position fen 2r4k/8/8/8/8/8/7r/1K6 w - - 0 1 moves b1a1 h8g8 a1b1 g8h8\ngo depth 2\n"));
     ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[0], "info currmove b1a1 currmovenumber 1 depth 1");
-    expect_line(lines[1], "info  depth 1 seldepth 1 score cp -[1-9][0-9]* nodes 1 pv b1a1  ");
-    expect_line(lines[2], "info  nps [0-9]+ depth 1 seldepth 1 score cp -[1-9][0-9]* nodes 1 pv b1a1 ");
+    // At depth 1 black's rooks count: a loss for white.
+    const long long depth_1 = score_of(lines[1]);
+    EXPECT_LT(depth_1, 0);
+    EXPECT_EQ(lines[1], "info  depth 1 seldepth 1 score cp " + std::to_string(depth_1) + " nodes 1 pv b1a1  ");
+    EXPECT_EQ(without_nps(lines[2]),
+              "info  nps _ depth 1 seldepth 1 score cp " + std::to_string(depth_1) + " nodes 1 pv b1a1 ");
     EXPECT_EQ(lines[3], "info currmove b1a1 currmovenumber 1 depth 2");
     EXPECT_EQ(lines[4], "info  depth 2 seldepth 1 score cp 0 nodes 1 pv b1a1  ");
-    expect_line(lines[5], "info  nps [0-9]+ depth 2 seldepth 1 score cp 0 nodes 2 pv b1a1 ");
+    EXPECT_EQ(without_nps(lines[5]), "info  nps _ depth 2 seldepth 1 score cp 0 nodes 2 pv b1a1 ");
     EXPECT_EQ(lines[6], "bestmove b1a1");
 }
 
@@ -165,8 +175,6 @@ std::string run_program(const std::string& program, const std::string& input) {
     }
     return out;
 }
-
-std::string without_nps(const std::string& text) { return std::regex_replace(text, std::regex(" nps -?[0-9]+ "), " nps _ "); }
 
 TEST(Search, BothBuildsPrintTheSameBytes) {
     const std::string other = sibling_engine();
