@@ -57,5 +57,8 @@ file(READ ${vorun_packaging}/description CPACK_DEBIAN_PACKAGE_DESCRIPTION)
 # vorun64, and their 32-bit builds for amd64 (libc6-i386, lib32stdc++6, lib32gcc-s1) for
 # vorun32, all of them amd64 packages, so no i386 architecture needs to be enabled.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The source archive (target package_source) holds the tracked tree, not builds or work folders.
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/build[^/]*/" "/fuzz-work/" "/match-work/" "_TEST_DEEPENING\\.txt$")
 set(CPACK_PROJECT_CONFIG_FILE ${vorun_packaging}/cpack-config.cmake)
 include(CPack)
