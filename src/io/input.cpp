@@ -21,14 +21,18 @@ std::size_t chunk_end = 0;
 bool at_end = false;
 bool failed = false;
 
-// 1 when standard input is ready: a read would not wait.
+// 1 when standard input is ready: a read would not wait. A failed test leaves the set as it
+// was and so answers 1, and the read then meets the failure; an interrupted one is retried.
 int input_available() {
     fd_set read_set;
-    FD_ZERO(&read_set);
     const int descriptor = fileno(stdin);
-    FD_SET(descriptor, &read_set);
-    timeval no_wait{0, 0};
-    select(16, &read_set, nullptr, nullptr, &no_wait);
+    int ready;
+    do {
+        FD_ZERO(&read_set);
+        FD_SET(descriptor, &read_set);
+        timeval no_wait{0, 0};
+        ready = select(16, &read_set, nullptr, nullptr, &no_wait);
+    } while (ready < 0 && errno == EINTR);
     return FD_ISSET(descriptor, &read_set) ? 1 : 0;
 }
 
