@@ -43,8 +43,8 @@ bool read_line(char* line) {
     }
 }
 
-// A pipe at its end reads as ready too, so the answer is 1 once the bytes are used up.
-int input_available() { return 1; }
+// Every byte is there from the start, so a poll takes a line whenever read_line would.
+Line_poll poll_line(char* line) { return read_line(line) ? Line_poll::line : Line_poll::ended; }
 
 void reset_input() {
     position = 0;

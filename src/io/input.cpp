@@ -3,6 +3,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <poll.h>
 #include <sys/select.h>
 #include <unistd.h>
 
@@ -10,27 +12,71 @@ namespace vorun {
 
 namespace {
 
+// Large enough to hold one byte more than the longest line, so the poll can tell a line that
+// is too long without reading past it.
 char chunk[65536];
+static_assert(sizeof chunk > max_line_length);
 std::size_t chunk_start = 0;
 std::size_t chunk_end = 0;
 bool at_end = false;
 bool failed = false;
 
+// 1 when standard input is ready: a read would not wait. A failed test leaves the set as it
+// was and so answers 1, and the read then meets the failure; an interrupted one is retried.
+int input_available() {
+    fd_set read_set;
+    const int descriptor = fileno(stdin);
+    int ready;
+    do {
+        FD_ZERO(&read_set);
+        FD_SET(descriptor, &read_set);
+        timeval no_wait{0, 0};
+        ready = select(16, &read_set, nullptr, nullptr, &no_wait);
+    } while (ready < 0 && errno == EINTR);
+    return FD_ISSET(descriptor, &read_set) ? 1 : 0;
+}
+
+// Moves the unread bytes to the front of the chunk and appends what one read gives. A non-
+// blocking input with nothing to read is waited for when `wait` is set, else left for later.
+// False when nothing came and the input has not ended.
+bool fill(bool wait) {
+    if (chunk_start > 0) {
+        std::memmove(chunk, chunk + chunk_start, chunk_end - chunk_start);
+        chunk_end -= chunk_start;
+        chunk_start = 0;
+    }
+    for (;;) {
+        const ssize_t n = ::read(0, chunk + chunk_end, sizeof chunk - chunk_end);
+        if (n > 0) {
+            chunk_end += static_cast<std::size_t>(n);
+            return true;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!wait) return false;
+            pollfd readable{0, POLLIN, 0};
+            if (::poll(&readable, 1, -1) >= 0 || errno == EINTR) continue;
+        }
+        at_end = true;
+        return true;
+    }
+}
+
 // Next byte without consuming it; -1 at end of input.
 int peek_byte() {
-    if (chunk_start == chunk_end) {
+    while (chunk_start == chunk_end) {
         if (at_end) return -1;
-        ssize_t n;
-        do n = ::read(0, chunk, sizeof chunk);
-        while (n < 0 && errno == EINTR);
-        if (n <= 0) {
-            at_end = true;
-            return -1;
-        }
-        chunk_start = 0;
-        chunk_end = static_cast<std::size_t>(n);
+        fill(true);
     }
     return static_cast<unsigned char>(chunk[chunk_start]);
+}
+
+// True when read_line can finish without reading: a line feed within reach, more bytes than a
+// line may hold, or nothing more to come.
+bool line_decided() {
+    const std::size_t buffered = chunk_end - chunk_start;
+    if (buffered > max_line_length || at_end) return true;
+    return std::memchr(chunk + chunk_start, '\n', buffered) != nullptr;
 }
 
 } // namespace
@@ -60,15 +106,14 @@ bool read_line(char* line) {
     }
 }
 
-int input_available() {
-    if (chunk_start != chunk_end || failed || at_end) return 1;
-    fd_set read_set;
-    FD_ZERO(&read_set);
-    const int descriptor = fileno(stdin);
-    FD_SET(descriptor, &read_set);
-    timeval no_wait{0, 0};
-    select(16, &read_set, nullptr, nullptr, &no_wait);
-    return FD_ISSET(descriptor, &read_set) ? 1 : 0;
+Line_poll poll_line(char* line) {
+    if (failed) return Line_poll::ended;
+    // Read on while bytes keep coming: the end of input after a last line without its line
+    // feed is seen by this poll, not the next.
+    while (!line_decided() && input_available() == 1 && fill(false)) {
+    }
+    if (!line_decided()) return Line_poll::nothing;
+    return read_line(line) ? Line_poll::line : Line_poll::ended;
 }
 
 void reset_input() {

@@ -2,19 +2,28 @@
 #include "io/output.h"
 
 #include <cerrno>
+#include <poll.h>
 #include <unistd.h>
+
+#include "io/process.h"
 
 namespace vorun {
 
 void write_out(const char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(1, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return; // the host has gone; nothing sensible is left to do with the reply
+        if (n >= 0) {
+            data += n;
+            size -= static_cast<std::size_t>(n);
+            continue;
         }
-        data += n;
-        size -= static_cast<std::size_t>(n);
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            pollfd writable{1, POLLOUT, 0};
+            if (::poll(&writable, 1, -1) >= 0 || errno == EINTR) continue;
+        }
+        // The host has gone: no reply can reach it any more, so searching on would be wasted.
+        end_process(1);
     }
 }
 

@@ -24,7 +24,8 @@ private:
     std::size_t used_ = 0;
 };
 
-// Writes raw bytes to standard output, retrying short writes.
+// Writes raw bytes to standard output, completing short writes and waiting while a non-
+// blocking output is full. When the output fails for good the process ends with status 1.
 void write_out(const char* data, std::size_t size);
 
 } // namespace vorun

@@ -153,8 +153,9 @@ int root_search_black(Root_best& best, int, int, U8 depth) { return root_search<
 
 void iterative_deepening(Go_params& params, U8 depth_limit, double time_budget) {
     Bitboard& b = bitboard;
-    // The log is opened through the descriptor call: a stream would allocate its record.
-    const int log = open("_TEST_DEEPENING.txt", O_WRONLY | O_CREAT | O_APPEND, 0666);
+    // The log is opened through the descriptor call: a stream would allocate its record. Not
+    // blocking: a FIFO without a reader fails at once instead of holding the search forever.
+    const int log = open("_TEST_DEEPENING.txt", O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK, 0666);
 
     search_state.time_limit = hard_limit_factor * time_budget;
     b.value_white_material = material_of_pieces(b.white_piece);
@@ -166,6 +167,7 @@ void iterative_deepening(Go_params& params, U8 depth_limit, double time_budget) 
     root_key = b.hash_key;
     search_state.poll_count = 0;
     search_state.stop = 0;
+    search_waits_for_command = params.infinite == 1 && params.depth == no_depth;
 
     const bool white_to_move = b.colour_move == white;
     if (white_to_move) generate_all<white>(root_list, b);
@@ -228,6 +230,7 @@ void iterative_deepening(Go_params& params, U8 depth_limit, double time_budget) 
         if (from(best_move) != root_best.best_from) message("ERROR from(in Iterative_Deepening)\n");
         if (to(best_move) != root_best.best_to) message("ERROR to(in Iterative_Deepening)\n");
     }
+    search_waits_for_command = false;
     if (log >= 0) close(log);
 }
 

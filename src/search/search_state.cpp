@@ -12,6 +12,7 @@
 namespace vorun {
 
 Search_state search_state;
+bool search_waits_for_command = false;
 std::int64_t clock_start = 0;
 std::int64_t clock_now = 0;
 
@@ -27,13 +28,19 @@ double elapsed_since_start(std::int64_t now) {
 }
 
 void poll_input() {
-    if (input_available() == 1 && read_line(search_state.input_line)) {
+    switch (poll_line(search_state.input_line)) {
+    case Line_poll::line:
         if (std::strcmp(search_state.input_line, "quit") == 0) {
             Output_line().text("Vorun: quit command. I am terminated.\n").send();
             hash.free_hash();
             end_process(1);
         }
         if (std::strcmp(search_state.input_line, "stop") == 0) search_state.stop = 1;
+        break;
+    case Line_poll::ended:
+        if (search_waits_for_command) search_state.stop = 1;
+        break;
+    case Line_poll::nothing: break;
     }
     clock_now = processor_time_us();
     const double elapsed = elapsed_since_start(clock_now);

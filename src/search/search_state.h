@@ -21,6 +21,9 @@ struct Search_state {
 };
 
 extern Search_state search_state;
+// True while the running search has no limit of its own (go infinite): only "stop" or "quit"
+// would end it, so it ends as well once no command can arrive any more.
+extern bool search_waits_for_command;
 extern std::int64_t clock_start; // processor time at the start of the running iteration, microseconds
 extern std::int64_t clock_now;
 
@@ -30,8 +33,9 @@ std::int64_t processor_time_us();
 // Seconds since clock_start, at least 0.01.
 double elapsed_since_start(std::int64_t now);
 
-// Reads a waiting line ("quit" ends the process, "stop" raises the flag, anything else is
-// dropped) and raises the flag when the iteration is over its hard time limit.
+// Reads a line that has arrived whole ("quit" ends the process, "stop" raises the flag,
+// anything else is dropped) and raises the flag when the iteration is over its hard time limit,
+// or when the input has ended and search_waits_for_command is set. Never waits for input.
 void poll_input();
 
 } // namespace vorun

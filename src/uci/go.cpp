@@ -19,7 +19,6 @@ constexpr double increment_weight = 0.2;
 constexpr int moves_to_go_base = 60;
 constexpr int moves_to_go_floor = 20;
 constexpr double budget_divisor = 3;
-constexpr U8 no_depth = 255;
 constexpr U8 last_age = 251; // searches use the table ages 1..last_age in turn
 
 // The number after a keyword runs to the end of the line ...

@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,22 +46,29 @@ int decode_status(int status) {
 
 } // namespace
 
-Engine_process::Engine_process() {
+Engine_process::Engine_process(const Engine_options& options) {
     std::signal(SIGPIPE, SIG_IGN);
     char dir_template[] = "/tmp/vorun-e2e-XXXXXX";
     if (mkdtemp(dir_template) == nullptr) throw std::runtime_error("mkdtemp failed");
     work_dir_ = dir_template;
+    if (options.fifo_log && mkfifo((work_dir_ + "/_TEST_DEEPENING.txt").c_str(), 0600) != 0)
+        throw std::runtime_error("mkfifo failed");
     int in_pipe[2], out_pipe[2];
     if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0) throw std::runtime_error("pipe failed");
+    if (options.non_blocking_input) fcntl(in_pipe[0], F_SETFL, fcntl(in_pipe[0], F_GETFL) | O_NONBLOCK);
+    if (options.non_blocking_output) fcntl(out_pipe[1], F_SETFL, fcntl(out_pipe[1], F_GETFL) | O_NONBLOCK);
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
         dup2(in_pipe[0], 0);
-        dup2(out_pipe[1], 1);
+        const int out = options.output_file == nullptr ? out_pipe[1] : open(options.output_file, O_WRONLY);
+        if (out < 0 || dup2(out, 1) < 0) _exit(127);
+        if (out != out_pipe[1]) close(out);
         close(in_pipe[0]);
         close(in_pipe[1]);
         close(out_pipe[0]);
         close(out_pipe[1]);
+        std::signal(SIGPIPE, options.default_sigpipe ? SIG_DFL : SIG_IGN);
         if (chdir(work_dir_.c_str()) != 0) _exit(127);
         execl(engine_path(), engine_path(), static_cast<char*>(nullptr));
         _exit(127);
@@ -69,6 +77,7 @@ Engine_process::Engine_process() {
     close(out_pipe[1]);
     to_child_ = in_pipe[1];
     from_child_ = out_pipe[0];
+    if (options.output_file != nullptr) close_output();
 }
 
 Engine_process::~Engine_process() {
@@ -117,6 +126,11 @@ bool Engine_process::wait_for(std::string_view marker, double timeout_seconds) {
 void Engine_process::close_input() {
     if (to_child_ >= 0) close(to_child_);
     to_child_ = -1;
+}
+
+void Engine_process::close_output() {
+    if (from_child_ >= 0) close(from_child_);
+    from_child_ = -1;
 }
 
 int Engine_process::wait_exit(double timeout_seconds) {

@@ -25,10 +25,19 @@ struct Run_result {
 // Feeds `input`, closes standard input, waits for the engine to end.
 Run_result run_engine(std::string_view input, double timeout_seconds = 60);
 
+// How the engine is started, for the cases where the host hands it something unusual.
+struct Engine_options {
+    bool non_blocking_input = false;   // its end of the input pipe is non-blocking
+    bool non_blocking_output = false;  // its end of the output pipe is non-blocking
+    const char* output_file = nullptr; // standard output opened on this file instead of a pipe
+    bool fifo_log = false;             // its log file is a FIFO that nobody reads
+    bool default_sigpipe = false;      // SIGPIPE at its default action instead of ignored
+};
+
 // An engine kept running for interactive exchanges (stop, quit during a search).
 class Engine_process {
 public:
-    Engine_process();
+    explicit Engine_process(const Engine_options& options = {});
     ~Engine_process();
     Engine_process(const Engine_process&) = delete;
     Engine_process& operator=(const Engine_process&) = delete;
@@ -37,6 +46,7 @@ public:
     // Reads until the output so far contains `marker`; false on timeout or end of output.
     bool wait_for(std::string_view marker, double timeout_seconds = 30);
     void close_input();
+    void close_output(); // what the engine writes from now on has no reader
     // Waits for the process to end and returns its status (see Run_result), reading the rest.
     int wait_exit(double timeout_seconds = 30);
     const std::string& output() const { return output_; }

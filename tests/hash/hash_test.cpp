@@ -311,8 +311,13 @@ std::string output_of_fatal(Body body, const std::string& name) {
         },
         ::testing::ExitedWithCode(1), "")
         << name;
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string output;
+    {
+        std::ifstream in(path, std::ios::binary);
+        output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::remove(path.c_str());
+    return output;
 }
 
 } // namespace

@@ -216,6 +216,33 @@ TEST(Poll, WhiteNodesLookAtTheInputEveryFiftyThousandAndFirstEntry) {
     }
 }
 
+// The input's end stops only a search that would wait for a command; a last line without its
+// line feed is still read first.
+TEST(Poll, EndOfInputStopsOnlyASearchThatWaitsForACommand) {
+    const struct {
+        const char* waiting;
+        bool waits;
+        U8 stop_after_first, stop_after_second;
+    } cases[] = {
+        {"isready\n", false, 0, 0},
+        {"isready\n", true, 0, 1},
+        {"", true, 1, 1},
+        {"stop", false, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("input \"") + c.waiting + "\", waits " + (c.waits ? "yes" : "no"));
+        vorun_test::Waiting_input input(c.waiting);
+        search_state.stop = 0;
+        search_state.time_limit = 0;
+        search_waits_for_command = c.waits;
+        poll_input();
+        EXPECT_EQ(search_state.stop, c.stop_after_first);
+        poll_input();
+        EXPECT_EQ(search_state.stop, c.stop_after_second);
+    }
+    search_waits_for_command = false;
+}
+
 struct Null_case {
     const char* what;
     int alpha, beta;
