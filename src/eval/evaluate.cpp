@@ -247,7 +247,7 @@ struct Structure_entry {
     U32 kings_and_phase;
     int score;
 };
-constexpr unsigned structure_entry_bits = 10;
+constexpr unsigned structure_entry_bits = 14;
 Structure_entry structure_entries[1u << structure_entry_bits];
 
 // Out of line: most probes hit, and the pawn walks would otherwise take the registers and the
