@@ -20,6 +20,7 @@ void clear_bitboard(Bitboard& board) {
     board.hash_key = 0;
     board.value_white_material = board.value_black_material = 0;
     board.save_all_enemy_piece = 0;
+    board.minor_square_sum = 0;
 }
 
 void copy_bitboard(Bitboard& destination, const Bitboard& source) {
@@ -43,6 +44,7 @@ void copy_bitboard(Bitboard& destination, const Bitboard& source) {
     destination.hash_key = source.hash_key;
     destination.value_white_material = source.value_white_material;
     destination.value_black_material = source.value_black_material;
+    destination.minor_square_sum = source.minor_square_sum;
 }
 
 } // namespace vorun

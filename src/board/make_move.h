@@ -6,6 +6,7 @@
 
 #include "board/bitboard.h"
 #include "board/move.h"
+#include "board/square_values.h"
 #include "board/tables.h"
 
 namespace vorun {
@@ -58,7 +59,14 @@ inline void remove_enemy(Bitboard& b, unsigned square) {
     occupancy_of<O>(b) ^= square_bit[square];
     pieces_of<O>(b)[q] ^= square_bit[square];
     material_of<O>(b) = static_cast<U16>(material_of<O>(b) - piece_value[q]);
+    b.minor_square_sum -= minor_square_value[O][q][square];
     names[square] = 0;
+}
+
+// What moving a piece of type p of C from f to t adds to minor_square_sum.
+template <Colour C>
+inline int minor_square_gain(unsigned p, unsigned f, unsigned t) {
+    return minor_square_value[C][p][t] - minor_square_value[C][p][f];
 }
 
 template <Colour C>
@@ -103,6 +111,7 @@ inline void promote(Bitboard& b, unsigned f, unsigned t, unsigned new_type) {
     occupancy_of<C>(b) ^= square_bit[t];
     pieces_of<C>(b)[new_type] ^= square_bit[t];
     material_of<C>(b) = static_cast<U16>(material_of<C>(b) + piece_value[new_type] - piece_value[pawn]);
+    b.minor_square_sum += minor_square_value[C][new_type][t] - minor_square_value[C][pawn][f];
 }
 
 template <Colour C>
@@ -153,6 +162,7 @@ void make_rare_move(Bitboard& b, Move m) {
         occupancy_of<opponent<C>>(b) ^= square_bit[victim];
         pieces_of<opponent<C>>(b)[enemy_names[victim]] ^= square_bit[victim];
         material_of<opponent<C>>(b) = static_cast<U16>(material_of<opponent<C>>(b) - piece_value[pawn]);
+        b.minor_square_sum -= minor_square_value[opponent<C>][pawn][victim];
         enemy_names[victim] = 0;
         break;
     }
@@ -203,6 +213,7 @@ template <Colour C>
     constexpr int forward = C == white ? 8 : -8;
     Undo_state& e = b.undo_state[ply];
     std::memcpy(&e, undo_fields(b), sizeof e);
+    b.minor_square_before[ply] = b.minor_square_sum;
     b.colour_move = opponent<C>;
     b.taking_passage_yes = 0;
 
@@ -210,6 +221,7 @@ template <Colour C>
     const unsigned f = from(m), t = to(m), type = move_type(m);
     if (type == quiet_move) {
         const U8 moved = shift_piece<C>(b, f, t);
+        b.minor_square_sum += minor_square_gain<C>(moved, f, t);
         if (moved == pawn && static_cast<int>(t) - static_cast<int>(f) == 2 * forward) {
             b.taking_passage_yes = 1;
             b.taking_passage_x = static_cast<U8>((f + forward) & 7);
@@ -219,7 +231,9 @@ template <Colour C>
         }
     } else if (type == capture_move) {
         remove_enemy<C>(b, t);
-        mover_loses_rights<C>(b, shift_piece<C>(b, f, t), f);
+        const U8 moved = shift_piece<C>(b, f, t);
+        b.minor_square_sum += minor_square_gain<C>(moved, f, t);
+        mover_loses_rights<C>(b, moved, f);
         enemy_loses_rights<C>(b, captured(m), t);
     } else {
         make_rare_move<C>(b, m);
@@ -234,6 +248,7 @@ template <Colour C>
     b.colour_move = C;
     // Everything make changed among these fields comes back with the saved entry.
     std::memcpy(undo_fields(b), &e, sizeof e);
+    b.minor_square_sum = b.minor_square_before[ply];
 
     const Move m = moves[index];
     const unsigned f = from(m), t = to(m), type = move_type(m), c = captured(m);

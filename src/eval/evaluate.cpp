@@ -288,12 +288,9 @@ int evaluate() {
 
     for_each_square(b.white_piece[rook],
                     [&](unsigned s) { score += file_reach_count(s, b.all_piece, b.white_name_from_coord); });
-    for_each_square(b.white_piece[bishop], [&](unsigned s) { score += white_bishop_square[s]; });
-    for_each_square(b.white_piece[knight], [&](unsigned s) { score += white_knight_square[s]; });
     for_each_square(b.black_piece[rook],
                     [&](unsigned s) { score -= file_reach_count(s, b.all_piece, b.black_name_from_coord); });
-    for_each_square(b.black_piece[bishop], [&](unsigned s) { score -= black_bishop_square[s]; });
-    for_each_square(b.black_piece[knight], [&](unsigned s) { score -= black_knight_square[s]; });
+    score += b.minor_square_sum;
     return score;
 }
 
