@@ -62,12 +62,13 @@ struct Bitboard {
     // Kept for the evaluation, which would otherwise walk these pieces at every call.
     int minor_square_sum;               // knight and bishop square values, white's less black's
     int minor_square_before[ply_slots]; // minor_square_sum before the move made at each ply
+    alignas(8) U8 files_occupied[8];    // per file, bit r set where rank r holds a piece: all_piece by files
 };
 
 // Every field but the per-ply entries becomes 0.
 void clear_bitboard(Bitboard& board);
 
-// Copies the position proper (all fields up to the material sums) and minor_square_sum.
+// Copies the position proper (all fields up to the material sums) and the evaluation's sums.
 void copy_bitboard(Bitboard& destination, const Bitboard& source);
 
 extern Bitboard bitboard;

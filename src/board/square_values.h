@@ -1,9 +1,11 @@
-// Square tables of the knights and bishops, built from their rules (a1 = index 0), and their sum
-// over the board, which make and unmake keep in the record for the evaluation.
+// Square tables of the knights and bishops, built from their rules (a1 = index 0), and the sums
+// that make and unmake keep in the record for the evaluation: those square values over the
+// board, and the occupancy of each file as one byte.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "board/bitboard.h"
 
@@ -87,6 +89,44 @@ inline int count_minor_squares(const Bitboard& b) {
         sum += minor_square_value[white][b.white_name_from_coord[s] % 7][s] +
                minor_square_value[black][b.black_name_from_coord[s] % 7][s];
     return sum;
+}
+
+// Each square's bit in files_occupied read as one word: byte f holds file f, bit r rank r.
+inline constexpr std::array<U64, 64> square_bit_by_file = [] {
+    std::array<U64, 64> t{};
+    for (int s = 0; s < 64; ++s) t[s] = U64{1} << (8 * (s % 8) + s / 8);
+    return t;
+}();
+static_assert(square_bit_by_file[0] == 1 && square_bit_by_file[1] == 1u << 8 && square_bit_by_file[8] == 2 &&
+              square_bit_by_file[63] == U64{1} << 63);
+
+// Toggles the squares of `by_file` (a set of square_bit_by_file bits) in files_occupied.
+inline void toggle_files_occupied(Bitboard& b, U64 by_file) {
+    U64 word;
+    std::memcpy(&word, b.files_occupied, sizeof word);
+    word ^= by_file;
+    std::memcpy(b.files_occupied, &word, sizeof word);
+}
+
+// The files_occupied of all_piece, from scratch.
+inline std::array<U8, 8> count_files_occupied(const Bitboard& b) {
+    std::array<U8, 8> files{};
+    for (int s = 0; s < 64; ++s)
+        if ((b.all_piece >> s) & 1) files[s % 8] = static_cast<U8>(files[s % 8] | 1u << (s / 8));
+    return files;
+}
+
+// Sets the sums make and unmake keep for the evaluation from the pieces on the board.
+inline void recount_evaluation_sums(Bitboard& b) {
+    b.minor_square_sum = count_minor_squares(b);
+    const std::array<U8, 8> files = count_files_occupied(b);
+    std::memcpy(b.files_occupied, files.data(), sizeof b.files_occupied);
+}
+
+// Do the kept sums equal a recount?
+inline bool evaluation_sums_agree(const Bitboard& b) {
+    return b.minor_square_sum == count_minor_squares(b) &&
+           std::memcmp(b.files_occupied, count_files_occupied(b).data(), sizeof b.files_occupied) == 0;
 }
 
 } // namespace vorun

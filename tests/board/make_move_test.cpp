@@ -48,6 +48,7 @@ std::vector<std::string> differences(const Bitboard& a, const Bitboard& b, bool 
     field(a.value_white_material != b.value_white_material, "value_white_material");
     field(a.value_black_material != b.value_black_material, "value_black_material");
     field(a.minor_square_sum != b.minor_square_sum, "minor_square_sum");
+    field(std::memcmp(a.files_occupied, b.files_occupied, sizeof a.files_occupied) != 0, "files_occupied");
     return out;
 }
 
@@ -195,7 +196,7 @@ TEST(MakeMove, UnmakeRestoresEveryMoveOfBusyPositions) {
             make(mover, static_cast<U8>(i), 0);
             EXPECT_EQ(bitboard.all_piece, bitboard.all_white_piece | bitboard.all_black_piece);
             EXPECT_EQ(bitboard.all_white_piece & bitboard.all_black_piece, 0u);
-            EXPECT_EQ(bitboard.minor_square_sum, count_minor_squares(bitboard));
+            EXPECT_TRUE(evaluation_sums_agree(bitboard));
             unmake(mover, static_cast<U8>(i), 0);
             EXPECT_EQ(differences(bitboard, before, true, true), std::vector<std::string>{})
                 << fen << " " << move_text(generated.move[i]) << " type " << move_type(generated.move[i]);

@@ -35,7 +35,7 @@ void set_position_line(const std::string& line) {
     vorun::position_command(line);
     vorun::bitboard.value_white_material = recount(vorun::bitboard.white_piece);
     vorun::bitboard.value_black_material = recount(vorun::bitboard.black_piece);
-    vorun::bitboard.minor_square_sum = vorun::count_minor_squares(vorun::bitboard);
+    vorun::recount_evaluation_sums(vorun::bitboard);
 }
 
 void set_position(const std::string& fen) { set_position_line("position fen " + fen); }
