@@ -1,7 +1,7 @@
 // Perft: counts the leaves of the legal move tree with the engine's own generators, make,
 // own-king test and unmake. --divide prints each root move's count; --check verifies at
-// every node that the incremental key equals the full key, the material sums equal a
-// recount, and unmake restores the whole record.
+// every node that the incremental key equals the full key, the material and evaluation sums
+// equal a recount, and unmake restores the whole record.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,7 +29,8 @@ U16 recount(const U64* pieces) {
 }
 
 bool same_position(const Bitboard& a, const Bitboard& b) {
-    return a.all_piece == b.all_piece && a.all_white_piece == b.all_white_piece && a.all_black_piece == b.all_black_piece &&
+    return a.all_piece == b.all_piece && a.all_white_piece == b.all_white_piece &&
+           a.all_black_piece == b.all_black_piece &&
            std::memcmp(a.white_piece, b.white_piece, sizeof a.white_piece) == 0 &&
            std::memcmp(a.black_piece, b.black_piece, sizeof a.black_piece) == 0 &&
            std::memcmp(a.white_name_from_coord, b.white_name_from_coord, 64) == 0 &&
@@ -37,7 +38,9 @@ bool same_position(const Bitboard& a, const Bitboard& b) {
            a.taking_passage_yes == b.taking_passage_yes && a.taking_passage_x == b.taking_passage_x &&
            a.taking_passage_y == b.taking_passage_y && a.castling_Q == b.castling_Q && a.castling_K == b.castling_K &&
            a.castling_q == b.castling_q && a.castling_k == b.castling_k && a.hash_key == b.hash_key &&
-           a.value_white_material == b.value_white_material && a.value_black_material == b.value_black_material;
+           a.value_white_material == b.value_white_material && a.value_black_material == b.value_black_material &&
+           a.minor_square_sum == b.minor_square_sum &&
+           std::memcmp(a.files_occupied, b.files_occupied, sizeof a.files_occupied) == 0;
 }
 
 void fault(const char* what, Move m) {
@@ -68,6 +71,7 @@ unsigned long long perft(int depth, U8 ply, bool divide) {
                 if (incremental != b.hash_key) fault("incremental key differs from full key", list.move[i]);
                 if (recount(b.white_piece) != b.value_white_material || recount(b.black_piece) != b.value_black_material)
                     fault("material sums differ from a recount", list.move[i]);
+                if (!evaluation_sums_agree(b)) fault("evaluation sums differ from a recount", list.move[i]);
                 if (b.all_piece != (b.all_white_piece | b.all_black_piece)) fault("all_piece out of step", list.move[i]);
             }
             const unsigned long long n = depth <= 1 ? 1 : perft<opponent<C>>(depth - 1, static_cast<U8>(ply + 1), false);
@@ -108,6 +112,7 @@ int main(int argc, char** argv) {
     position_command(line);
     bitboard.value_white_material = recount(bitboard.white_piece);
     bitboard.value_black_material = recount(bitboard.black_piece);
+    recount_evaluation_sums(bitboard);
     compute_hash_key(zobrist);
 
     timespec start{}, end{};

@@ -20,6 +20,8 @@ void clear_bitboard(Bitboard& board) {
     board.hash_key = 0;
     board.value_white_material = board.value_black_material = 0;
     board.save_all_enemy_piece = 0;
+    board.minor_square_sum = 0;
+    std::fill(std::begin(board.files_occupied), std::end(board.files_occupied), 0);
 }
 
 void copy_bitboard(Bitboard& destination, const Bitboard& source) {
@@ -43,6 +45,8 @@ void copy_bitboard(Bitboard& destination, const Bitboard& source) {
     destination.hash_key = source.hash_key;
     destination.value_white_material = source.value_white_material;
     destination.value_black_material = source.value_black_material;
+    destination.minor_square_sum = source.minor_square_sum;
+    std::copy(std::begin(source.files_occupied), std::end(source.files_occupied), destination.files_occupied);
 }
 
 } // namespace vorun

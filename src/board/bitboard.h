@@ -59,12 +59,16 @@ struct Bitboard {
     U16 value_black_material;
     U64 save_all_enemy_piece;         // quiescence search's backup of the masked occupancy
     Undo_state undo_state[ply_slots]; // written by make at a ply, read by unmake at the same ply
+    // Kept for the evaluation, which would otherwise walk these pieces at every call.
+    int minor_square_sum;               // knight and bishop square values, white's less black's
+    int minor_square_before[ply_slots]; // minor_square_sum before the move made at each ply
+    alignas(8) U8 files_occupied[8];    // per file, bit r set where rank r holds a piece: all_piece by files
 };
 
-// Every field but undo_state becomes 0.
+// Every field but the per-ply entries becomes 0.
 void clear_bitboard(Bitboard& board);
 
-// Copies the position proper (all fields up to the material sums).
+// Copies the position proper (all fields up to the material sums) and the evaluation's sums.
 void copy_bitboard(Bitboard& destination, const Bitboard& source);
 
 extern Bitboard bitboard;

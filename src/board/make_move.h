@@ -6,6 +6,7 @@
 
 #include "board/bitboard.h"
 #include "board/move.h"
+#include "board/square_values.h"
 #include "board/tables.h"
 
 namespace vorun {
@@ -58,7 +59,14 @@ inline void remove_enemy(Bitboard& b, unsigned square) {
     occupancy_of<O>(b) ^= square_bit[square];
     pieces_of<O>(b)[q] ^= square_bit[square];
     material_of<O>(b) = static_cast<U16>(material_of<O>(b) - piece_value[q]);
+    b.minor_square_sum -= minor_square_value[O][q][square];
     names[square] = 0;
+}
+
+// What moving a piece of type p of C from f to t adds to minor_square_sum.
+template <Colour C>
+inline int minor_square_gain(unsigned p, unsigned f, unsigned t) {
+    return minor_square_value[C][p][t] - minor_square_value[C][p][f];
 }
 
 template <Colour C>
@@ -103,6 +111,7 @@ inline void promote(Bitboard& b, unsigned f, unsigned t, unsigned new_type) {
     occupancy_of<C>(b) ^= square_bit[t];
     pieces_of<C>(b)[new_type] ^= square_bit[t];
     material_of<C>(b) = static_cast<U16>(material_of<C>(b) + piece_value[new_type] - piece_value[pawn]);
+    b.minor_square_sum += minor_square_value[C][new_type][t] - minor_square_value[C][pawn][f];
 }
 
 template <Colour C>
@@ -123,6 +132,8 @@ template <Colour C>
 inline void castle(Bitboard& b, unsigned king_from, unsigned king_to, unsigned rook_from, unsigned rook_to) {
     shift_piece<C>(b, king_from, king_to);
     shift_piece<C>(b, rook_from, rook_to);
+    toggle_files_occupied(b, square_bit_by_file[king_from] ^ square_bit_by_file[king_to] ^
+                                 square_bit_by_file[rook_from] ^ square_bit_by_file[rook_to]);
     queen_side_right<C>(b) = 0;
     king_side_right<C>(b) = 0;
 }
@@ -132,6 +143,8 @@ template <Colour C>
 inline void uncastle(Bitboard& b, unsigned king_from, unsigned king_to, unsigned rook_from, unsigned rook_to) {
     shift_piece<C>(b, king_to, king_from);
     shift_piece<C>(b, rook_to, rook_from);
+    toggle_files_occupied(b, square_bit_by_file[king_from] ^ square_bit_by_file[king_to] ^
+                                 square_bit_by_file[rook_from] ^ square_bit_by_file[rook_to]);
 }
 
 } // namespace make_detail
@@ -152,16 +165,20 @@ void make_rare_move(Bitboard& b, Move m) {
         U8* enemy_names = names_of<opponent<C>>(b);
         occupancy_of<opponent<C>>(b) ^= square_bit[victim];
         pieces_of<opponent<C>>(b)[enemy_names[victim]] ^= square_bit[victim];
+        toggle_files_occupied(b, square_bit_by_file[f] ^ square_bit_by_file[t] ^ square_bit_by_file[victim]);
         material_of<opponent<C>>(b) = static_cast<U16>(material_of<opponent<C>>(b) - piece_value[pawn]);
+        b.minor_square_sum -= minor_square_value[opponent<C>][pawn][victim];
         enemy_names[victim] = 0;
         break;
     }
     case promote_knight: case promote_bishop: case promote_rook: case promote_queen:
         promote<C>(b, f, t, type - 10);
+        toggle_files_occupied(b, square_bit_by_file[f] ^ square_bit_by_file[t]);
         break;
     case capture_promote_knight: case capture_promote_bishop: case capture_promote_rook: case capture_promote_queen:
         remove_enemy<C>(b, t);
         promote<C>(b, f, t, type - 20);
+        toggle_files_occupied(b, square_bit_by_file[f]);
         enemy_loses_rights<C>(b, captured(m), t);
         break;
     default: break;
@@ -184,14 +201,17 @@ void unmake_rare_move(Bitboard& b, Move m) {
         material_of<opponent<C>>(b) = static_cast<U16>(material_of<opponent<C>>(b) + piece_value[pawn]);
         occupancy_of<opponent<C>>(b) ^= square_bit[victim];
         pieces_of<opponent<C>>(b)[c] ^= square_bit[victim];
+        toggle_files_occupied(b, square_bit_by_file[f] ^ square_bit_by_file[t] ^ square_bit_by_file[victim]);
         break;
     }
     case promote_knight: case promote_bishop: case promote_rook: case promote_queen:
         unpromote<C>(b, f, t);
+        toggle_files_occupied(b, square_bit_by_file[f] ^ square_bit_by_file[t]);
         break;
     case capture_promote_knight: case capture_promote_bishop: case capture_promote_rook: case capture_promote_queen:
         unpromote<C>(b, f, t);
         restore_enemy<C>(b, t, c);
+        toggle_files_occupied(b, square_bit_by_file[f]);
         break;
     default: break;
     }
@@ -203,6 +223,7 @@ template <Colour C>
     constexpr int forward = C == white ? 8 : -8;
     Undo_state& e = b.undo_state[ply];
     std::memcpy(&e, undo_fields(b), sizeof e);
+    b.minor_square_before[ply] = b.minor_square_sum;
     b.colour_move = opponent<C>;
     b.taking_passage_yes = 0;
 
@@ -210,6 +231,8 @@ template <Colour C>
     const unsigned f = from(m), t = to(m), type = move_type(m);
     if (type == quiet_move) {
         const U8 moved = shift_piece<C>(b, f, t);
+        toggle_files_occupied(b, square_bit_by_file[f] ^ square_bit_by_file[t]);
+        b.minor_square_sum += minor_square_gain<C>(moved, f, t);
         if (moved == pawn && static_cast<int>(t) - static_cast<int>(f) == 2 * forward) {
             b.taking_passage_yes = 1;
             b.taking_passage_x = static_cast<U8>((f + forward) & 7);
@@ -219,7 +242,10 @@ template <Colour C>
         }
     } else if (type == capture_move) {
         remove_enemy<C>(b, t);
-        mover_loses_rights<C>(b, shift_piece<C>(b, f, t), f);
+        const U8 moved = shift_piece<C>(b, f, t);
+        toggle_files_occupied(b, square_bit_by_file[f]); // the taken piece's square stays occupied
+        b.minor_square_sum += minor_square_gain<C>(moved, f, t);
+        mover_loses_rights<C>(b, moved, f);
         enemy_loses_rights<C>(b, captured(m), t);
     } else {
         make_rare_move<C>(b, m);
@@ -234,14 +260,17 @@ template <Colour C>
     b.colour_move = C;
     // Everything make changed among these fields comes back with the saved entry.
     std::memcpy(undo_fields(b), &e, sizeof e);
+    b.minor_square_sum = b.minor_square_before[ply];
 
     const Move m = moves[index];
     const unsigned f = from(m), t = to(m), type = move_type(m), c = captured(m);
     if (type == quiet_move) {
         shift_piece<C>(b, t, f);
+        toggle_files_occupied(b, square_bit_by_file[f] ^ square_bit_by_file[t]);
     } else if (type == capture_move) {
         shift_piece<C>(b, t, f);
         restore_enemy<C>(b, t, c);
+        toggle_files_occupied(b, square_bit_by_file[f]);
     } else {
         unmake_rare_move<C>(b, m);
     }

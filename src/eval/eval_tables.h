@@ -1,31 +1,12 @@
-// Square tables of the evaluation, built from their rules; a1 = index 0.
+// Square tables of the king and pawn terms, built from their rules; a1 = index 0.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+#include "board/square_values.h"
+
 namespace vorun::eval_tables {
-
-using Table = std::array<std::int8_t, 64>;
-using Wide_table = std::array<std::int16_t, 64>;
-
-constexpr int file_of(int s) { return s % 8; }
-constexpr int rank_of(int s) { return s / 8; }
-
-template <typename T>
-constexpr T mirror(const T& t) {
-    T m{};
-    for (int s = 0; s < 64; ++s) m[s] = t[s ^ 56];
-    return m;
-}
-
-// Rows as printed, rank 8 first; turned into index order.
-constexpr Table from_rows(const std::int8_t (&rows)[8][8]) {
-    Table t{};
-    for (int r = 0; r < 8; ++r)
-        for (int f = 0; f < 8; ++f) t[f + 8 * (7 - r)] = rows[r][f];
-    return t;
-}
 
 constexpr Table king_end() {
     Table t{};
@@ -88,40 +69,6 @@ constexpr Wide_table white_passed_pawn_rule() {
     return t;
 }
 
-constexpr std::int8_t knight_rows[8][8] = {
-    {11, 11, 11, 11, 11, 11, 11, 11},
-    {11, 12, 12, 12, 12, 12, 12, 11},
-    {11, 12, 13, 13, 13, 13, 12, 11},
-    {11, 12, 13, 14, 14, 13, 12, 11},
-    {0, 11, 12, 13, 13, 12, 11, 0},
-    {0, 11, 12, 12, 12, 12, 11, 0},
-    {0, 11, 11, 11, 11, 11, 11, 0},
-    {0, 0, 0, 0, 0, 0, 0, 0},
-};
-
-constexpr std::int8_t white_bishop_rows[8][8] = {
-    {11, 0, 0, 0, 0, 0, 0, 11},
-    {0, 13, 11, 11, 11, 11, 13, 10},
-    {0, 11, 12, 12, 12, 12, 11, 10},
-    {0, 12, 13, 14, 14, 13, 12, 10},
-    {0, 12, 13, 14, 14, 13, 12, 0},
-    {0, 11, 12, 12, 12, 12, 11, 0},
-    {0, 13, 11, 11, 11, 11, 13, 0},
-    {11, 0, 0, 0, 0, 0, 0, 11},
-};
-
-// Not the mirror of the white table: the h-file holds 0 from h2 to h7.
-constexpr std::int8_t black_bishop_rows[8][8] = {
-    {11, 0, 0, 0, 0, 0, 0, 11},
-    {0, 13, 11, 11, 11, 11, 13, 0},
-    {0, 11, 12, 12, 12, 12, 11, 0},
-    {0, 12, 13, 14, 14, 13, 12, 0},
-    {0, 12, 13, 14, 14, 13, 12, 0},
-    {0, 11, 12, 12, 12, 12, 11, 0},
-    {0, 13, 11, 11, 11, 11, 13, 0},
-    {11, 0, 0, 0, 0, 0, 0, 11},
-};
-
 inline constexpr Table white_king_end = king_end();
 inline constexpr Table black_king_end = king_end();
 inline constexpr Table white_king_middle = white_king_middle_rule();
@@ -136,10 +83,6 @@ inline constexpr Table black_pawn_king_side = mirror(white_pawn_king_side);
 inline constexpr Table black_pawn_centre = mirror(white_pawn_centre);
 inline constexpr Wide_table white_passed_pawn = white_passed_pawn_rule();
 inline constexpr Wide_table black_passed_pawn = mirror(white_passed_pawn);
-inline constexpr Table white_knight_square = from_rows(knight_rows);
-inline constexpr Table black_knight_square = mirror(white_knight_square);
-inline constexpr Table white_bishop_square = from_rows(white_bishop_rows);
-inline constexpr Table black_bishop_square = from_rows(black_bishop_rows);
 
 // Spot values from the rules.
 static_assert(white_king_end[27] == 3 && white_king_end[0] == 0 && white_king_end[9] == 1);
@@ -151,9 +94,5 @@ static_assert(white_pawn_queen_side[51] == 19 && white_pawn_queen_side[23] == 1 
 static_assert(white_pawn_king_side[16] == 1 && white_pawn_king_side[55] == 0 && white_pawn_king_side[36] == 17);
 static_assert(black_pawn_centre[43] == 15 && black_pawn_centre[36] == 16);
 static_assert(white_passed_pawn[32] == 40 && black_passed_pawn[8] == 100);
-static_assert(white_knight_square[35] == 14 && white_knight_square[24] == 0 && black_knight_square[0] == 11 &&
-              black_knight_square[56] == 0);
-static_assert(white_bishop_square[39] == 10 && white_bishop_square[47] == 10 && white_bishop_square[55] == 10 &&
-              black_bishop_square[31] == 0 && white_bishop_square[31] == 0 && white_bishop_square[9] == 13);
 
 } // namespace vorun::eval_tables

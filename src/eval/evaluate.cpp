@@ -27,38 +27,6 @@ constexpr std::array<U8, 256> byte_bit_count = [] {
     return t;
 }();
 
-// Ranks holding pieces of the set on one file, as bit r for rank r: the file's bits, one per
-// byte, are gathered into the top byte by a multiplication whose partial products never meet.
-// The 32-bit build lays the file's bits of its high word four places above those of its low
-// word (ranks 4-7 on bits 4, 12, 20 and 28) and gathers both words with one 32-bit product.
-constexpr unsigned word_file_ranks(U32 low, U32 high, unsigned file) {
-    constexpr U32 a_file = 0x01010101u, gather = 0x01020408u;
-    constexpr unsigned word_ranks = 4;
-    return ((((low >> file) & a_file) | ((high >> file) & a_file) << word_ranks) * gather) >> 24;
-}
-// Each rank pattern on each file, all other files full.
-static_assert([] {
-    for (unsigned file = 0; file < 8; ++file)
-        for (unsigned ranks = 0; ranks < 256; ++ranks) {
-            U32 low = ~(0x01010101u << file), high = low;
-            for (unsigned r = 0; r < 4; ++r) {
-                low |= ((ranks >> r) & 1u) << (8 * r + file);
-                high |= ((ranks >> (r + 4)) & 1u) << (8 * r + file);
-            }
-            if (word_file_ranks(low, high, file) != ranks) return false;
-        }
-    return true;
-}());
-
-inline unsigned file_ranks(U64 set, unsigned file) {
-    if constexpr (wide_registers) {
-        constexpr U64 a_file = 0x0101010101010101ull, gather = 0x0102040810204080ull;
-        return static_cast<unsigned>((((set >> file) & a_file) * gather) >> 56);
-    } else {
-        return word_file_ranks(static_cast<U32>(set), static_cast<U32>(set >> 32), file);
-    }
-}
-
 // For each occupancy of a file and a rook on each of its ranks: how many squares the rook
 // reaches along the file, up to and including the nearest occupied rank each way, and those two
 // nearest pieces' squares (8 times their rank, to be added to the file), the only reached
@@ -98,11 +66,12 @@ constexpr std::array<std::array<File_reach, 8>, 256> file_reach = [] {
 }();
 
 // Squares of the file a rook on s reaches, up to and including the nearest piece each way,
-// less those holding own pieces; own_names is the own side's piece type by square, so that the
-// own pieces among the two nearest take a byte test each instead of a gather of the own set.
-inline int file_reach_count(unsigned s, U64 occupied, const U8* own_names) {
+// less those holding own pieces; files_occupied is the record's occupancy byte of each file,
+// which make keeps, and own_names the own side's piece type by square, so that the own pieces
+// among the two nearest take a byte test each instead of a gather of the own set.
+inline int file_reach_count(unsigned s, const U8* files_occupied, const U8* own_names) {
     const unsigned file = s & 7;
-    const File_reach& e = file_reach[file_ranks(occupied, file)][s >> 3];
+    const File_reach& e = file_reach[files_occupied[file]][s >> 3];
     if constexpr (wide_registers) return e.squares - (own_names[file | e.up] != 0) - (own_names[file | e.down] != 0);
     // The 32-bit build, short of registers, keeps a pointer to the file's squares instead.
     const U8* const own_on_file = own_names + file;
@@ -247,7 +216,7 @@ struct Structure_entry {
     U32 kings_and_phase;
     int score;
 };
-constexpr unsigned structure_entry_bits = 10;
+constexpr unsigned structure_entry_bits = 14;
 Structure_entry structure_entries[1u << structure_entry_bits];
 
 // Out of line: most probes hit, and the pawn walks would otherwise take the registers and the
@@ -287,13 +256,10 @@ int evaluate() {
     if (!black_end) score -= castled_rook_term<black>(black_king, b.black_piece[rook]);
 
     for_each_square(b.white_piece[rook],
-                    [&](unsigned s) { score += file_reach_count(s, b.all_piece, b.white_name_from_coord); });
-    for_each_square(b.white_piece[bishop], [&](unsigned s) { score += white_bishop_square[s]; });
-    for_each_square(b.white_piece[knight], [&](unsigned s) { score += white_knight_square[s]; });
+                    [&](unsigned s) { score += file_reach_count(s, b.files_occupied, b.white_name_from_coord); });
     for_each_square(b.black_piece[rook],
-                    [&](unsigned s) { score -= file_reach_count(s, b.all_piece, b.black_name_from_coord); });
-    for_each_square(b.black_piece[bishop], [&](unsigned s) { score -= black_bishop_square[s]; });
-    for_each_square(b.black_piece[knight], [&](unsigned s) { score -= black_knight_square[s]; });
+                    [&](unsigned s) { score -= file_reach_count(s, b.files_occupied, b.black_name_from_coord); });
+    score += b.minor_square_sum;
     return score;
 }
 

@@ -160,6 +160,7 @@ void iterative_deepening(Go_params& params, U8 depth_limit, double time_budget) 
     search_state.time_limit = hard_limit_factor * time_budget;
     b.value_white_material = material_of_pieces(b.white_piece);
     b.value_black_material = material_of_pieces(b.black_piece);
+    recount_evaluation_sums(b);
     const int material_difference = b.value_white_material - b.value_black_material;
     compute_hash_key(zobrist);
     for (int i = 0; i < ply_slots; ++i) zobrist.path_key[i] = static_cast<U64>(i);

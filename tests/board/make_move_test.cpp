@@ -9,6 +9,7 @@
 
 #include "board/bitboard.h"
 #include "board/make_move.h"
+#include "board/square_values.h"
 #include "board/zobrist.h"
 #include "movegen/generate.h"
 #include "support/fixtures.h"
@@ -19,8 +20,8 @@ using vorun_test::set_position;
 
 namespace {
 
-// Names of the fields 1-18 of the record in which a and b differ; hash_key and the en
-// passant square can be left out.
+// Names of the fields 1-18 of the record and of the evaluation's sums in which a and b differ;
+// hash_key and the en passant square can be left out.
 std::vector<std::string> differences(const Bitboard& a, const Bitboard& b, bool with_key, bool with_passage_square) {
     std::vector<std::string> out;
     auto field = [&](bool differs, const char* name) {
@@ -46,6 +47,8 @@ std::vector<std::string> differences(const Bitboard& a, const Bitboard& b, bool 
     if (with_key) field(a.hash_key != b.hash_key, "hash_key");
     field(a.value_white_material != b.value_white_material, "value_white_material");
     field(a.value_black_material != b.value_black_material, "value_black_material");
+    field(a.minor_square_sum != b.minor_square_sum, "minor_square_sum");
+    field(std::memcmp(a.files_occupied, b.files_occupied, sizeof a.files_occupied) != 0, "files_occupied");
     return out;
 }
 
@@ -193,6 +196,7 @@ TEST(MakeMove, UnmakeRestoresEveryMoveOfBusyPositions) {
             make(mover, static_cast<U8>(i), 0);
             EXPECT_EQ(bitboard.all_piece, bitboard.all_white_piece | bitboard.all_black_piece);
             EXPECT_EQ(bitboard.all_white_piece & bitboard.all_black_piece, 0u);
+            EXPECT_TRUE(evaluation_sums_agree(bitboard));
             unmake(mover, static_cast<U8>(i), 0);
             EXPECT_EQ(differences(bitboard, before, true, true), std::vector<std::string>{})
                 << fen << " " << move_text(generated.move[i]) << " type " << move_type(generated.move[i]);

@@ -2,9 +2,10 @@
 #include "support/fixtures.h"
 
 #include "board/bitboard.h"
-#include "board/zobrist.h"
 #include "board/move.h"
+#include "board/square_values.h"
 #include "board/tables.h"
+#include "board/zobrist.h"
 #include "uci/position.h"
 
 namespace vorun_test {
@@ -34,6 +35,7 @@ void set_position_line(const std::string& line) {
     vorun::position_command(line);
     vorun::bitboard.value_white_material = recount(vorun::bitboard.white_piece);
     vorun::bitboard.value_black_material = recount(vorun::bitboard.black_piece);
+    vorun::recount_evaluation_sums(vorun::bitboard);
 }
 
 void set_position(const std::string& fen) { set_position_line("position fen " + fen); }
