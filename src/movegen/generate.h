@@ -30,7 +30,25 @@ struct Appender {
     void add_quiet(Move m) {
         if (count < 255) list.move[count++] = m;
     }
+    // A quiet move where the caller knows that there is room.
+    void put_quiet(Move m) { list.move[count++] = m; }
 };
+
+// Runs emit(checked) with std::false_type when the list has room for Most more entries, else
+// with std::true_type: most lists are far from full, and then no move tests the bound. The
+// 32-bit build tests every move: the second copy of each loop measured dearer there.
+template <unsigned Most, class Emit>
+VORUN_INLINE void with_room(Appender& out, Emit&& emit) {
+    if constexpr (!wide_registers) emit(std::true_type{});
+    else if (out.count + Most <= 255) emit(std::false_type{});
+    else emit(std::true_type{});
+}
+
+template <class Checked>
+VORUN_INLINE void append_quiet(Appender& out, Move m, Checked) {
+    if constexpr (Checked::value) out.add_quiet(m);
+    else out.put_quiet(m);
+}
 
 // Calls visit(Ray) for each direction of a slider type in generation order: north, west,
 // south, east, then north-east, north-west, south-west, south-east. The direction is a type,
@@ -123,16 +141,20 @@ template <Colour C, unsigned Type>
 VORUN_INLINE void slider_quiets(Appender& out, const Bitboard& b) {
     const U64 occupied = b.all_piece;
     for_each_square_by_half(pieces_of<C>(b)[Type], [&](unsigned s, auto half) VORUN_LAMBDA_INLINE {
-        auto quiets_along = [&](auto lines) VORUN_LAMBDA_INLINE {
-            constexpr unsigned Lines = decltype(lines)::value;
-            const U64 free = slider_reach<Lines>(s, occupied) & ~occupied;
-            for_each_ray<Lines>([&](auto ray) VORUN_LAMBDA_INLINE {
-                Ray_from<decltype(ray), decltype(half)::value>::for_each_on_ray(
-                    s, free, [&](unsigned t) { out.add_quiet(make_move_word(0, quiet_move, s, t, Type)); });
-            });
-        };
-        if constexpr (Type != bishop) quiets_along(std::integral_constant<unsigned, rook>{});
-        if constexpr (Type != rook) quiets_along(std::integral_constant<unsigned, bishop>{});
+        constexpr unsigned most = Type == queen ? 27 : Type == rook ? 14 : 13;
+        const Move base = make_move_word(0, quiet_move, s, 0, Type);
+        with_room<most>(out, [&](auto checked) VORUN_LAMBDA_INLINE {
+            auto quiets_along = [&](auto lines) VORUN_LAMBDA_INLINE {
+                constexpr unsigned Lines = decltype(lines)::value;
+                const U64 free = slider_reach<Lines>(s, occupied) & ~occupied;
+                for_each_ray<Lines>([&](auto ray) VORUN_LAMBDA_INLINE {
+                    Ray_from<decltype(ray), decltype(half)::value>::for_each_on_ray(
+                        s, free, [&](unsigned t) { append_quiet(out, base | t << 18, checked); });
+                });
+            };
+            if constexpr (Type != bishop) quiets_along(std::integral_constant<unsigned, rook>{});
+            if constexpr (Type != rook) quiets_along(std::integral_constant<unsigned, bishop>{});
+        });
     });
 }
 
@@ -219,8 +241,10 @@ inline void generate_quiet(Move_list& list, const Bitboard& b) {
 
     if (own[king]) {
         const unsigned k = bit_scan_forward(own[king]);
-        for_each_square(king_attacks[k] & empty,
-                        [&](unsigned t) { out.add_quiet(make_move_word(0, quiet_move, k, t, king)); });
+        const Move base = make_move_word(0, quiet_move, k, 0, king);
+        with_room<8>(out, [&](auto checked) VORUN_LAMBDA_INLINE {
+            for_each_square(king_attacks[k] & empty, [&](unsigned t) { append_quiet(out, base | t << 18, checked); });
+        });
         auto attacked = [&](unsigned offset) {
             const U8 square = static_cast<U8>(home + offset);
             return attacker_of<opponent<C>>(square, b) != 0;
@@ -238,8 +262,11 @@ inline void generate_quiet(Move_list& list, const Bitboard& b) {
     slider_quiets<C, rook>(out, b);
     slider_quiets<C, bishop>(out, b);
     for_each_square_by_half(own[knight], [&](unsigned s, auto) VORUN_LAMBDA_INLINE {
-        for_each_square_by_half(knight_attacks[s] & empty, [&](unsigned t, auto) VORUN_LAMBDA_INLINE {
-            out.add_quiet(make_move_word(0, quiet_move, s, t, knight));
+        const Move base = make_move_word(0, quiet_move, s, 0, knight);
+        with_room<8>(out, [&](auto checked) VORUN_LAMBDA_INLINE {
+            for_each_square_by_half(knight_attacks[s] & empty, [&](unsigned t, auto) VORUN_LAMBDA_INLINE {
+                append_quiet(out, base | t << 18, checked);
+            });
         });
     });
     // A push stays in the word its reach names, the double step included; pushes to the
@@ -247,14 +274,18 @@ inline void generate_quiet(Move_list& list, const Bitboard& b) {
     constexpr int pawn_step = C == white ? 1 : -1;
     constexpr unsigned before_last_rank = C == white ? 6 : 1;
     const U64 pawns = own[pawn] & pawn_ranks;
-    for_each_square_by_reach<pawn_step, pawn_step>(pawns, [&](unsigned s, auto reach) VORUN_LAMBDA_INLINE {
-        constexpr Half R = decltype(reach)::value;
-        const unsigned single = s + forward, twice = single + forward;
-        if (!holds_in<R>(empty, single)) return;
-        const bool double_step = (s >> 3) == start_rank && holds_in<R>(empty, twice);
-        if (C == black && double_step) out.add_quiet(make_move_word(0, quiet_move, s, twice, pawn));
-        if ((s >> 3) != before_last_rank) out.add_quiet(make_move_word(0, quiet_move, s, single, pawn));
-        if (C == white && double_step) out.add_quiet(make_move_word(0, quiet_move, s, twice, pawn));
+    // Two pushes at most from each of the six ranks a pawn can stand on.
+    with_room<2 * 48>(out, [&](auto checked) VORUN_LAMBDA_INLINE {
+        for_each_square_by_reach<pawn_step, pawn_step>(pawns, [&](unsigned s, auto reach) VORUN_LAMBDA_INLINE {
+            constexpr Half R = decltype(reach)::value;
+            const unsigned single = s + forward, twice = single + forward;
+            if (!holds_in<R>(empty, single)) return;
+            const bool double_step = (s >> 3) == start_rank && holds_in<R>(empty, twice);
+            if (C == black && double_step) append_quiet(out, make_move_word(0, quiet_move, s, twice, pawn), checked);
+            if ((s >> 3) != before_last_rank)
+                append_quiet(out, make_move_word(0, quiet_move, s, single, pawn), checked);
+            if (C == white && double_step) append_quiet(out, make_move_word(0, quiet_move, s, twice, pawn), checked);
+        });
     });
     list.count = static_cast<U8>(out.count);
 }
