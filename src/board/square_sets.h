@@ -223,6 +223,17 @@ struct Ray_from {
         return holds_in<one_word ? H : Half::any>(set, square);
     }
 
+    // Calls visit(square) for each square of the set on the ray from s, lowest first.
+    template <class Visit>
+    VORUN_INLINE static void for_each_on_ray(unsigned s, U64 set, Visit&& visit) {
+        if constexpr (one_word) {
+            for (U32 run = half_word<H>(R::table[s]) & half_word<H>(set); run; run &= run - 1)
+                visit(word_base + static_cast<unsigned>(std::countr_zero(run)));
+        } else {
+            for_each_square(R::table[s] & set, visit);
+        }
+    }
+
     // Calls visit(square) for each square of the ray from s before its nearest occupied
     // square (all of the ray when it is clear), lowest first.
     template <class Visit>

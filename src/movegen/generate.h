@@ -6,6 +6,7 @@
 #include "board/attacks.h"
 #include "board/bitboard.h"
 #include "board/move.h"
+#include "board/slider_attacks.h"
 #include "board/tables.h"
 
 namespace vorun {
@@ -29,7 +30,25 @@ struct Appender {
     void add_quiet(Move m) {
         if (count < 255) list.move[count++] = m;
     }
+    // A quiet move where the caller knows that there is room.
+    void put_quiet(Move m) { list.move[count++] = m; }
 };
+
+// Runs emit(checked) with std::false_type when the list has room for Most more entries, else
+// with std::true_type: most lists are far from full, and then no move tests the bound. The
+// 32-bit build tests every move: the second copy of each loop measured dearer there.
+template <unsigned Most, class Emit>
+VORUN_INLINE void with_room(Appender& out, Emit&& emit) {
+    if constexpr (!wide_registers) emit(std::true_type{});
+    else if (out.count + Most <= 255) emit(std::false_type{});
+    else emit(std::true_type{});
+}
+
+template <class Checked>
+VORUN_INLINE void append_quiet(Appender& out, Move m, Checked) {
+    if constexpr (Checked::value) out.add_quiet(m);
+    else out.put_quiet(m);
+}
 
 // Calls visit(Ray) for each direction of a slider type in generation order: north, west,
 // south, east, then north-east, north-west, south-west, south-east. The direction is a type,
@@ -50,29 +69,59 @@ VORUN_INLINE void for_each_ray(Visit&& visit) {
     }
 }
 
-// Targets are occupied squares, so a ray holding none cannot end on one: such rays, and pieces
-// (or a queen's straight or diagonal half) with no target on their lines, are not scanned.
+// The squares a slider of the type on s attacks: up to and including the nearest occupied
+// square of each of its rays.
+template <unsigned Type>
+VORUN_INLINE U64 slider_reach(unsigned s, U64 occupied) {
+    static_assert(Type == rook || Type == bishop);
+    return Type == rook ? rook_attacks(s, occupied) : bishop_attacks(s, occupied);
+}
+
+// The captures of the slider on s among `hits` (targets it attacks, at most one per ray), in
+// ray order.
+template <Colour C, unsigned Lines, class Half_tag_type>
+VORUN_INLINE void captures_along(Appender& out, const U8* enemy_names, unsigned s, U64 hits, unsigned type) {
+    for_each_ray<Lines>([&](auto ray) VORUN_LAMBDA_INLINE {
+        using Walk = Ray_from<decltype(ray), Half_tag_type::value>;
+        if (!Walk::meets(s, hits)) return;
+        const unsigned t = Walk::nearest(s, hits);
+        const unsigned c = enemy_names[t];
+        out.add(make_move_word(c, capture_move, s, t, type), 10 * static_cast<int>(c) - static_cast<int>(type));
+    });
+}
+
+// A target can be hit only from a line that holds it: pieces (or a queen's straight or
+// diagonal half) with no target on their lines are not looked up. The 32-bit build walks the
+// rays instead of looking the sets up, which measured cheaper there.
 template <Colour C, unsigned Type>
 VORUN_INLINE void slider_captures(Appender& out, const Bitboard& b, U64 targets) {
     const auto& lines = Type == rook ? straight_lines : diagonal_lines;
     const U8* enemy_names = names_of<opponent<C>>(b);
     const U64 occupied = b.all_piece;
     for_each_square_by_half(pieces_of<C>(b)[Type], [&](unsigned s, auto half) VORUN_LAMBDA_INLINE {
-        auto capture_along = [&](auto ray) VORUN_LAMBDA_INLINE {
-            using Walk = Ray_from<decltype(ray), decltype(half)::value>;
-            if (!Walk::meets(s, targets)) return;
-            const unsigned blocker = Walk::nearest(s, occupied);
-            if (Walk::holds(targets, blocker)) {
-                const unsigned c = enemy_names[blocker];
-                out.add(make_move_word(c, capture_move, s, blocker, Type),
-                        10 * static_cast<int>(c) - static_cast<int>(Type));
+        using H = decltype(half);
+        auto capture_along = [&](auto lines_type) VORUN_LAMBDA_INLINE {
+            constexpr unsigned Lines = decltype(lines_type)::value;
+            if constexpr (wide_registers) {
+                if (const U64 hits = slider_reach<Lines>(s, occupied) & targets)
+                    captures_along<C, Lines, H>(out, enemy_names, s, hits, Type);
+            } else {
+                for_each_ray<Lines>([&](auto ray) VORUN_LAMBDA_INLINE {
+                    using Walk = Ray_from<decltype(ray), H::value>;
+                    if (!Walk::meets(s, targets)) return;
+                    const unsigned t = Walk::nearest(s, occupied);
+                    if (!Walk::holds(targets, t)) return;
+                    const unsigned c = enemy_names[t];
+                    out.add(make_move_word(c, capture_move, s, t, Type),
+                            10 * static_cast<int>(c) - static_cast<int>(Type));
+                });
             }
         };
         if constexpr (Type == queen) {
-            if (straight_lines[s] & targets) for_each_ray<rook>(capture_along);
-            if (diagonal_lines[s] & targets) for_each_ray<bishop>(capture_along);
+            if (straight_lines[s] & targets) capture_along(std::integral_constant<unsigned, rook>{});
+            if (diagonal_lines[s] & targets) capture_along(std::integral_constant<unsigned, bishop>{});
         } else if (lines[s] & targets) {
-            for_each_ray<Type>(capture_along);
+            capture_along(std::integral_constant<unsigned, Type>{});
         }
     });
 }
@@ -92,9 +141,19 @@ template <Colour C, unsigned Type>
 VORUN_INLINE void slider_quiets(Appender& out, const Bitboard& b) {
     const U64 occupied = b.all_piece;
     for_each_square_by_half(pieces_of<C>(b)[Type], [&](unsigned s, auto half) VORUN_LAMBDA_INLINE {
-        for_each_ray<Type>([&](auto ray) VORUN_LAMBDA_INLINE {
-            Ray_from<decltype(ray), decltype(half)::value>::for_each_free_square(
-                s, occupied, [&](unsigned t) { out.add_quiet(make_move_word(0, quiet_move, s, t, Type)); });
+        constexpr unsigned most = Type == queen ? 27 : Type == rook ? 14 : 13;
+        const Move base = make_move_word(0, quiet_move, s, 0, Type);
+        with_room<most>(out, [&](auto checked) VORUN_LAMBDA_INLINE {
+            auto quiets_along = [&](auto lines) VORUN_LAMBDA_INLINE {
+                constexpr unsigned Lines = decltype(lines)::value;
+                const U64 free = slider_reach<Lines>(s, occupied) & ~occupied;
+                for_each_ray<Lines>([&](auto ray) VORUN_LAMBDA_INLINE {
+                    Ray_from<decltype(ray), decltype(half)::value>::for_each_on_ray(
+                        s, free, [&](unsigned t) { append_quiet(out, base | t << 18, checked); });
+                });
+            };
+            if constexpr (Type != bishop) quiets_along(std::integral_constant<unsigned, rook>{});
+            if constexpr (Type != rook) quiets_along(std::integral_constant<unsigned, bishop>{});
         });
     });
 }
@@ -140,8 +199,8 @@ inline void generate_captures(Move_list& list, const Bitboard& b) {
             for (U64 set = meet_in<R>(pawn_attacks[s], targets); set; set &= set - 1) {
                 const unsigned t = bit_scan_forward(set);
                 const unsigned c = enemy_names[t];
-                for (unsigned type : {capture_promote_queen, capture_promote_rook, capture_promote_bishop,
-                                      capture_promote_knight})
+                for (unsigned type :
+                     {capture_promote_queen, capture_promote_rook, capture_promote_bishop, capture_promote_knight})
                     out.add(make_move_word(c, type, s, t, pawn), static_cast<int>(type));
             }
         } else {
@@ -182,8 +241,10 @@ inline void generate_quiet(Move_list& list, const Bitboard& b) {
 
     if (own[king]) {
         const unsigned k = bit_scan_forward(own[king]);
-        for_each_square(king_attacks[k] & empty,
-                        [&](unsigned t) { out.add_quiet(make_move_word(0, quiet_move, k, t, king)); });
+        const Move base = make_move_word(0, quiet_move, k, 0, king);
+        with_room<8>(out, [&](auto checked) VORUN_LAMBDA_INLINE {
+            for_each_square(king_attacks[k] & empty, [&](unsigned t) { append_quiet(out, base | t << 18, checked); });
+        });
         auto attacked = [&](unsigned offset) {
             const U8 square = static_cast<U8>(home + offset);
             return attacker_of<opponent<C>>(square, b) != 0;
@@ -201,8 +262,11 @@ inline void generate_quiet(Move_list& list, const Bitboard& b) {
     slider_quiets<C, rook>(out, b);
     slider_quiets<C, bishop>(out, b);
     for_each_square_by_half(own[knight], [&](unsigned s, auto) VORUN_LAMBDA_INLINE {
-        for_each_square_by_half(knight_attacks[s] & empty, [&](unsigned t, auto) VORUN_LAMBDA_INLINE {
-            out.add_quiet(make_move_word(0, quiet_move, s, t, knight));
+        const Move base = make_move_word(0, quiet_move, s, 0, knight);
+        with_room<8>(out, [&](auto checked) VORUN_LAMBDA_INLINE {
+            for_each_square_by_half(knight_attacks[s] & empty, [&](unsigned t, auto) VORUN_LAMBDA_INLINE {
+                append_quiet(out, base | t << 18, checked);
+            });
         });
     });
     // A push stays in the word its reach names, the double step included; pushes to the
@@ -210,14 +274,18 @@ inline void generate_quiet(Move_list& list, const Bitboard& b) {
     constexpr int pawn_step = C == white ? 1 : -1;
     constexpr unsigned before_last_rank = C == white ? 6 : 1;
     const U64 pawns = own[pawn] & pawn_ranks;
-    for_each_square_by_reach<pawn_step, pawn_step>(pawns, [&](unsigned s, auto reach) VORUN_LAMBDA_INLINE {
-        constexpr Half R = decltype(reach)::value;
-        const unsigned single = s + forward, twice = single + forward;
-        if (!holds_in<R>(empty, single)) return;
-        const bool double_step = (s >> 3) == start_rank && holds_in<R>(empty, twice);
-        if (C == black && double_step) out.add_quiet(make_move_word(0, quiet_move, s, twice, pawn));
-        if ((s >> 3) != before_last_rank) out.add_quiet(make_move_word(0, quiet_move, s, single, pawn));
-        if (C == white && double_step) out.add_quiet(make_move_word(0, quiet_move, s, twice, pawn));
+    // Two pushes at most from each of the six ranks a pawn can stand on.
+    with_room<2 * 48>(out, [&](auto checked) VORUN_LAMBDA_INLINE {
+        for_each_square_by_reach<pawn_step, pawn_step>(pawns, [&](unsigned s, auto reach) VORUN_LAMBDA_INLINE {
+            constexpr Half R = decltype(reach)::value;
+            const unsigned single = s + forward, twice = single + forward;
+            if (!holds_in<R>(empty, single)) return;
+            const bool double_step = (s >> 3) == start_rank && holds_in<R>(empty, twice);
+            if (C == black && double_step) append_quiet(out, make_move_word(0, quiet_move, s, twice, pawn), checked);
+            if ((s >> 3) != before_last_rank)
+                append_quiet(out, make_move_word(0, quiet_move, s, single, pawn), checked);
+            if (C == white && double_step) append_quiet(out, make_move_word(0, quiet_move, s, twice, pawn), checked);
+        });
     });
     list.count = static_cast<U8>(out.count);
 }
