@@ -60,7 +60,6 @@ int quiescence(int alpha, int beta, U8 ply, U8 pv) {
     }
     Move_list& list = quiescence_lists[ply];
     generate_captures<C>(list, b);
-    sort_captures(list);
     enemy = b.save_all_enemy_piece;
 
     // Steps 8-11. The captures, best first.
@@ -68,7 +67,9 @@ int quiescence(int alpha, int beta, U8 ply, U8 pv) {
     PV_line line; // filled before it is read: only a raised PV node copies it back
     line.count = 0;
     line.score_move = 0;
+    // The sort is done one step at a time: most nodes cut before their last capture.
     for (U8 i = 0; i < list.capture_count; ++i) {
+        select_capture(list, i);
         make_move<C>(b, i, ply, list.move);
         const Move m = list.move[i];
         if (pv) pv_store.current_line.moves[ply] = m;
