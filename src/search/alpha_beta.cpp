@@ -8,6 +8,7 @@
 #include "eval/evaluate.h"
 #include "hash/hash.h"
 #include "movegen/generate.h"
+#include "search/move_picker.h"
 #include "search/ordering.h"
 #include "search/pv.h"
 #include "search/quiescence.h"
@@ -38,8 +39,8 @@ inline int probe_score(U64 key, U8 ply, U8 depth, int alpha, int beta) {
 }
 
 // Nothing is stored once the search is stopped: scores below a stop do not measure anything.
-inline void store(U8 index, U64 key, const Move_list& list, int score, U8 flag, U8 ply, U8 depth) {
-    if (search_state.stop != 1) hash.save_best_hash_move(index, key, list, score, flag, ply, depth);
+inline void store(Move m, U64 key, int score, U8 flag, U8 ply, U8 depth) {
+    if (search_state.stop != 1) hash.save_best_move(m, key, score, flag, ply, depth);
 }
 
 } // namespace
@@ -145,33 +146,30 @@ int alpha_beta(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 pv,
         return score;
 
     // Step 8. Generation and ordering: table move, best capture, killers, captures, quiet moves.
+    // The quiet moves are generated only when no move before them has cut.
     Move_list& list = alpha_beta_lists[ply];
     generate_captures<C>(list, b);
-    generate_quiet<C>(list, b);
-    sort_captures(list);
-    const U8 killer_start = (list.capture_count >= 1 && list.sort_value[0] >= 0) ? 1 : 0;
-    insert_killers(killer, list, ply, killer_start);
-    U8 found = 0;
-    hash.look_hash_move(key, list, found);
+    Move_picker<C> picker(list, b, hash.stored_move(key), killer[0][ply], killer[1][ply]);
 
     // Step 9. The moves.
     PV_line line; // filled before it is read: only a raised PV node copies it back
     line.count = 0;
     line.score_move = 0;
-    U8 best_index = 0, raised_index = 0;
+    Move best_move = 0, raised_move = 0;
     const U8 child_ply = static_cast<U8>(ply + 1);
-    for (unsigned i = 0; i < list.count; ++i) {
-        const U8 index = static_cast<U8>(i);
-        make_move<C>(b, index, ply, list.move);
+    for (unsigned i = 0;; ++i) {
+        const Move m = picker.next();
+        if (m == 0) break;
+        if (i == 0) best_move = m; // stored when no move scores above the start value
+        make_move<C>(b, 0, ply, &m);
         if (king_in_check<C>(b)) {
-            unmake_move<C>(b, index, ply, list.move);
+            unmake_move<C>(b, 0, ply, &m);
             continue;
         }
-        const Move m = list.move[i];
         legal_found = true;
         ++search_state.nodes;
         if (pv) pv_store.current_line.moves[ply] = m;
-        update_hash_key<C>(zobrist, b, index, list.move, b.undo_state[ply]);
+        update_hash_key<C>(zobrist, b, 0, &m, b.undo_state[ply]);
         zobrist.path_key[child_ply] = b.hash_key;
 
         // Check extension.
@@ -204,23 +202,23 @@ int alpha_beta(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 pv,
             if (pv && i > 0 && alpha < score && score < beta)
                 score = alpha_beta<O>(alpha, beta, child_depth, child_ply, t, 1, gives_check, null_done);
         }
-        unmake_move<C>(b, index, ply, list.move);
+        unmake_move<C>(b, 0, ply, &m);
         b.hash_key = key;
 
         if (is_white ? score > best : score < best) {
             if (is_white ? score > alpha : score < beta) {
                 if (is_white ? score >= beta : score <= alpha) {
-                    if (t != capture_move) update_killers(killer, index, list, ply);
-                    store(index, key, list, score, cut_off_score, ply, depth);
+                    if (t != capture_move) record_killer(killer, m, ply);
+                    store(m, key, score, cut_off_score, ply, depth);
                     return score;
                 }
                 (is_white ? alpha : beta) = score;
                 raised = true;
-                raised_index = index;
+                raised_move = m;
                 if (pv) copy_best_line_out(line);
             }
             best = score;
-            best_index = index;
+            best_move = m;
         }
     }
 
@@ -232,10 +230,10 @@ int alpha_beta(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 pv,
     }
     if (raised) {
         if (pv) copy_best_line_in(line);
-        store(raised_index, key, list, is_white ? alpha : beta, exact_score, ply, depth);
+        store(raised_move, key, is_white ? alpha : beta, exact_score, ply, depth);
         return best;
     }
-    store(best_index, key, list, best, unraised_score, ply, depth);
+    store(best_move, key, best, unraised_score, ply, depth);
     return best;
 }
 

@@ -50,13 +50,15 @@ inline void insert_killers(const Killer_table& killers, Move_list& list, U8 ply,
             }
 }
 
-// Records list move `index` as the first killer of the ply, the old first becoming second.
-inline void update_killers(Killer_table& killers, U8 index, const Move_list& list, U8 ply) {
-    const Move m = list.move[index];
+// Records m as the first killer of the ply, the old first becoming second.
+inline void record_killer(Killer_table& killers, Move m, U8 ply) {
     if (killers[0][ply] != m) {
         killers[1][ply] = killers[0][ply];
         killers[0][ply] = m;
     }
+}
+inline void update_killers(Killer_table& killers, U8 index, const Move_list& list, U8 ply) {
+    record_killer(killers, list.move[index], ply);
 }
 
 } // namespace vorun
