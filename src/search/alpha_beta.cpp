@@ -46,6 +46,30 @@ inline void store(Move m, U64 key, int score, U8 flag, U8 ply, U8 depth) {
 } // namespace
 
 template <Colour C>
+int interior_node(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 pv, U8 in_check, U8 null_done);
+
+// Steps 2 and 3 of a node, compiled into each caller: most children stand at the horizon and
+// go straight to the quiescence search, without entering the full node.
+template <Colour C>
+[[gnu::always_inline]] inline int enter_node(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 pv,
+                                             U8 in_check, U8 null_done) {
+    // Step 2. Stop test and input polling, white nodes only.
+    if constexpr (C == white) {
+        if (search_state.stop == 1) return 0;
+        if (search_state.poll_count > poll_interval) {
+            poll_input();
+            search_state.poll_count = 1;
+        } else {
+            ++search_state.poll_count;
+        }
+    }
+
+    // Step 3. Horizon, and the end of the per-ply storage.
+    if (depth <= ply || ply >= max_ply) return quiescence<C>(alpha, beta, ply, pv);
+    return interior_node<C>(alpha, beta, depth, ply, last_move_type, pv, in_check, null_done);
+}
+
+template <Colour C>
 int null_move(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 pv, U8 in_check, U8 null_done,
               U8 child_ply, U64 key) {
     constexpr bool is_white = C == white;
@@ -64,8 +88,8 @@ int null_move(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 pv, 
     b.colour_move = O;
 
     const U8 null_depth = static_cast<U8>(depth - null_reduction);
-    const int score = is_white ? alpha_beta<O>(alpha, alpha + 1, null_depth, child_ply, last_move_type, 0, in_check, 1)
-                               : alpha_beta<O>(beta - 1, beta, null_depth, child_ply, last_move_type, 0, in_check, 1);
+    const int score = is_white ? enter_node<O>(alpha, alpha + 1, null_depth, child_ply, last_move_type, 0, in_check, 1)
+                               : enter_node<O>(beta - 1, beta, null_depth, child_ply, last_move_type, 0, in_check, 1);
 
     b.taking_passage_yes = passage_yes;
     b.taking_passage_x = passage_x;
@@ -80,14 +104,19 @@ int null_move(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 pv, 
 
     // Deep enough to verify: search the position itself, shallower, at the tested bound.
     const U8 verify_depth = static_cast<U8>(depth - verification_reduction);
-    const int verified = is_white ? alpha_beta<C>(beta - 1, beta, verify_depth, ply, last_move_type, 0, in_check, 1)
-                                  : alpha_beta<C>(alpha, alpha + 1, verify_depth, ply, last_move_type, 0, in_check, 1);
+    const int verified = is_white ? enter_node<C>(beta - 1, beta, verify_depth, ply, last_move_type, 0, in_check, 1)
+                                  : enter_node<C>(alpha, alpha + 1, verify_depth, ply, last_move_type, 0, in_check, 1);
     if (is_white ? verified >= beta : verified <= alpha) return bound;
     return NO_VALUE;
 }
 
 template <Colour C>
 int alpha_beta(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 pv, U8 in_check, U8 null_done) {
+    return enter_node<C>(alpha, beta, depth, ply, last_move_type, pv, in_check, null_done);
+}
+
+template <Colour C>
+int interior_node(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 pv, U8 in_check, U8 null_done) {
     constexpr bool is_white = C == white;
     constexpr Colour O = opponent<C>;
     Bitboard& b = bitboard;
@@ -96,20 +125,6 @@ int alpha_beta(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 pv,
     int best = is_white ? -INFINITE_SCORE : INFINITE_SCORE;
     bool legal_found = false, raised = false;
     const U64 key = b.hash_key;
-
-    // Step 2. Stop test and input polling, white nodes only.
-    if constexpr (is_white) {
-        if (search_state.stop == 1) return 0;
-        if (search_state.poll_count > poll_interval) {
-            poll_input();
-            search_state.poll_count = 1;
-        } else {
-            ++search_state.poll_count;
-        }
-    }
-
-    // Step 3. Horizon, and the end of the per-ply storage.
-    if (depth <= ply || ply >= max_ply) return quiescence<C>(alpha, beta, ply, pv);
 
     // Step 4. A repeated position is a draw.
     if (is_repetition(ply)) {
@@ -185,7 +200,7 @@ int alpha_beta(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 pv,
         const int null_beta = is_white ? alpha + 1 : beta;
         int score;
         if (pv && i == 0) {
-            score = alpha_beta<O>(alpha, beta, child_depth, child_ply, t, 1, gives_check, null_done);
+            score = enter_node<O>(alpha, beta, child_depth, child_ply, t, 1, gives_check, null_done);
         } else {
             // Late quiet moves are first searched one ply shallower.
             const bool reduce = t != capture_move && t < first_promotion_code && i > 0 &&
@@ -193,14 +208,14 @@ int alpha_beta(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 pv,
                                 child_depth - ply >= reduction_depth;
             bool full_depth = true;
             if (reduce) {
-                score = alpha_beta<O>(null_alpha, null_beta, static_cast<U8>(child_depth - 1), child_ply, t, 0,
+                score = enter_node<O>(null_alpha, null_beta, static_cast<U8>(child_depth - 1), child_ply, t, 0,
                                       gives_check, null_done);
                 full_depth = is_white ? score > alpha : score < beta;
             }
             if (full_depth)
-                score = alpha_beta<O>(null_alpha, null_beta, child_depth, child_ply, t, 0, gives_check, null_done);
+                score = enter_node<O>(null_alpha, null_beta, child_depth, child_ply, t, 0, gives_check, null_done);
             if (pv && i > 0 && alpha < score && score < beta)
-                score = alpha_beta<O>(alpha, beta, child_depth, child_ply, t, 1, gives_check, null_done);
+                score = enter_node<O>(alpha, beta, child_depth, child_ply, t, 1, gives_check, null_done);
         }
         unmake_move<C>(b, 0, ply, &m);
         b.hash_key = key;
