@@ -24,24 +24,14 @@ constexpr int stand_pat_adjustment = 160;
 } // namespace
 
 template <Colour C>
-int quiescence(int alpha, int beta, U8 ply, U8 pv) {
+int quiescence_captures(int alpha, int beta, U8 ply, U8 pv, int stand_pat) {
     constexpr bool is_white = C == white;
     constexpr Colour O = opponent<C>;
     Bitboard& b = bitboard;
 
-    // Step 1. Stand-pat value: the full static score.
-    int stand_pat = b.value_white_material - b.value_black_material + evaluate();
-
-    // No per-ply storage lies beyond the last ply: the line ends here.
-    if (ply >= max_ply) {
-        if (pv) take_path_as_best(stand_pat, ply);
-        return stand_pat;
-    }
-
-    // Step 2. Stand pat, fail-soft.
+    // Step 2, continued: a stand-pat value inside the window raises the bound.
     bool raised = false;
     if (is_white ? stand_pat > alpha : stand_pat < beta) {
-        if (is_white ? stand_pat >= beta : stand_pat <= alpha) return stand_pat;
         (is_white ? alpha : beta) = stand_pat;
         raised = true;
     }
@@ -103,8 +93,8 @@ int quiescence(int alpha, int beta, U8 ply, U8 pv) {
     return best;
 }
 
-template int quiescence<white>(int, int, U8, U8);
-template int quiescence<black>(int, int, U8, U8);
+template int quiescence_captures<white>(int, int, U8, U8, int);
+template int quiescence_captures<black>(int, int, U8, U8, int);
 
 int quiescence_white(int alpha, int beta, U8 ply, U8 pv) { return quiescence<white>(alpha, beta, ply, pv); }
 int quiescence_black(int alpha, int beta, U8 ply, U8 pv) { return quiescence<black>(alpha, beta, ply, pv); }
