@@ -7,33 +7,10 @@
 #include "board/attacks.h"
 #include "board/bitboard.h"
 #include "board/move.h"
+#include "board/pins.h"
 #include "board/tables.h"
 
 namespace vorun {
-
-namespace move_check_detail {
-
-// Squares strictly between two squares on one straight or diagonal line; empty otherwise.
-constexpr std::array<std::array<U64, 64>, 64> between_table() {
-    std::array<std::array<U64, 64>, 64> t{};
-    constexpr int steps[8][2] = {{0, 1}, {-1, 0}, {0, -1}, {1, 0}, {1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
-    for (int s = 0; s < 64; ++s)
-        for (const auto& step : steps) {
-            U64 path = 0;
-            for (int f = s % 8 + step[0], r = s / 8 + step[1]; table_rules::on_board(f, r);
-                 f += step[0], r += step[1]) {
-                t[s][f + 8 * r] = path;
-                path |= U64{1} << (f + 8 * r);
-            }
-        }
-    return t;
-}
-
-} // namespace move_check_detail
-
-inline constexpr std::array<std::array<U64, 64>, 64> between = move_check_detail::between_table();
-static_assert(between[a1][h8] == 0x0040201008040200ull && between[a1][a8] == 0x0001010101010100ull &&
-              between[a1][b1] == 0 && between[a1][10] == 0 && between[h1][a8] == 0x0002040810204000ull);
 
 // The largest move list the generators can fill for a side with this much material on the
 // board and this many pawns: king 8 steps and 2 castlings, pawn 12 (a promotion with two

@@ -4,6 +4,7 @@
 
 #include "board/attacks.h"
 #include "board/make_move.h"
+#include "board/pins.h"
 #include "board/zobrist.h"
 #include "eval/evaluate.h"
 #include "hash/hash.h"
@@ -172,12 +173,17 @@ int interior_node(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 
     line.score_move = 0;
     Move best_move = 0, raised_move = 0;
     const U8 child_ply = static_cast<U8>(ply + 1);
+    // Legality: outside check only a king move, an en passant capture or a pinned piece's move
+    // can leave the own king attacked; in check every move is tested.
+    const U64 exposing = in_check ? ~U64{0} : pinned_pieces<C>(b);
     for (unsigned i = 0;; ++i) {
         const Move m = picker.next();
         if (m == 0) break;
         if (i == 0) best_move = m; // stored when no move scores above the start value
         make_move<C>(b, 0, ply, &m);
-        if (king_in_check<C>(b)) {
+        const bool may_expose_king =
+            (exposing & square_bit[from(m)]) || piece(m) == king || move_type(m) == en_passant_move;
+        if (may_expose_king && king_in_check<C>(b)) {
             unmake_move<C>(b, 0, ply, &m);
             continue;
         }
