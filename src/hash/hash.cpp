@@ -64,6 +64,12 @@ void Hash::look_hash_move(U64 key, Move_list& list, U8& found) {
     if (e.move_lock == static_cast<U32>(key >> 32)) move_to_front(list, e.best_move, found);
 }
 
+Move Hash::stored_move(U64 key) {
+    if (p_hash_moves == nullptr) fatal("Hash::look_hash_move  p_hash_moves == NULL ");
+    const Hash_entry& e = p_hash_moves[key & hash_mask];
+    return e.move_lock == static_cast<U32>(key >> 32) ? e.best_move : 0;
+}
+
 int Hash::look_hash_score_white(U64 key, U8 ply, U8 depth, int alpha, int beta) {
     if (p_hash_moves == nullptr) fatal("Hash::look_hash_score_white  p_hash_moves == NULL ");
     const Hash_entry& e = p_hash_moves[key & hash_mask];
@@ -82,7 +88,7 @@ int Hash::look_hash_score_black(U64 key, U8 ply, U8 depth, int alpha, int beta) 
     return e.score > beta ? e.score : NO_VALUE;
 }
 
-void Hash::save_best_hash_move(U8 index, U64 key, const Move_list& list, int score, U8 flag, U8 ply, U8 depth) {
+void Hash::save_best_move(Move best, U64 key, int score, U8 flag, U8 ply, U8 depth) {
     if (p_hash_moves == nullptr) fatal("Hash::save_best_hash_move  p_hash_moves == NULL ");
     const U8 remaining = static_cast<U8>(depth - ply);
     const U32 lock = static_cast<U32>(key >> 32);
@@ -91,7 +97,7 @@ void Hash::save_best_hash_move(U8 index, U64 key, const Move_list& list, int sco
     if (e.move_lock == 0 || e.move_age != hash_age || remaining >= e.move_depth) {
         e.move_lock = lock;
         e.move_depth = remaining;
-        e.best_move = list.move[index];
+        e.best_move = best;
         e.move_age = hash_age;
     }
     if (e.score_lock == 0 || hash_age > e.score_age + 1 || remaining >= e.score_depth)

@@ -52,10 +52,15 @@ public:
 
     // Brings the stored move of this position to the front of the list.
     void look_hash_move(U64 key, Move_list& list, U8& found);
+    // The stored move of this position, 0 when the entry holds another position's move.
+    Move stored_move(U64 key);
     // The stored score when it decides the node, else NO_VALUE.
     int look_hash_score_white(U64 key, U8 ply, U8 depth, int alpha, int beta);
     int look_hash_score_black(U64 key, U8 ply, U8 depth, int alpha, int beta);
-    void save_best_hash_move(U8 index, U64 key, const Move_list& list, int score, U8 flag, U8 ply, U8 depth);
+    void save_best_hash_move(U8 index, U64 key, const Move_list& list, int score, U8 flag, U8 ply, U8 depth) {
+        save_best_move(list.move[index], key, score, flag, ply, depth);
+    }
+    void save_best_move(Move best, U64 key, int score, U8 flag, U8 ply, U8 depth);
     void save_hash_score(U32 lock, int score, U8 flag, U8 remaining_depth, std::size_t index);
 
 private:

@@ -4,10 +4,12 @@
 
 #include "board/attacks.h"
 #include "board/make_move.h"
+#include "board/pins.h"
 #include "board/zobrist.h"
 #include "eval/evaluate.h"
 #include "hash/hash.h"
 #include "movegen/generate.h"
+#include "search/move_picker.h"
 #include "search/ordering.h"
 #include "search/pv.h"
 #include "search/quiescence.h"
@@ -38,11 +40,35 @@ inline int probe_score(U64 key, U8 ply, U8 depth, int alpha, int beta) {
 }
 
 // Nothing is stored once the search is stopped: scores below a stop do not measure anything.
-inline void store(U8 index, U64 key, const Move_list& list, int score, U8 flag, U8 ply, U8 depth) {
-    if (search_state.stop != 1) hash.save_best_hash_move(index, key, list, score, flag, ply, depth);
+inline void store(Move m, U64 key, int score, U8 flag, U8 ply, U8 depth) {
+    if (search_state.stop != 1) hash.save_best_move(m, key, score, flag, ply, depth);
 }
 
 } // namespace
+
+template <Colour C>
+int interior_node(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 pv, U8 in_check, U8 null_done);
+
+// Steps 2 and 3 of a node, compiled into each caller: most children stand at the horizon and
+// go straight to the quiescence search, without entering the full node.
+template <Colour C>
+[[gnu::always_inline]] inline int enter_node(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 pv,
+                                             U8 in_check, U8 null_done) {
+    // Step 2. Stop test and input polling, white nodes only.
+    if constexpr (C == white) {
+        if (search_state.stop == 1) return 0;
+        if (search_state.poll_count > poll_interval) {
+            poll_input();
+            search_state.poll_count = 1;
+        } else {
+            ++search_state.poll_count;
+        }
+    }
+
+    // Step 3. Horizon, and the end of the per-ply storage.
+    if (depth <= ply || ply >= max_ply) return quiescence<C>(alpha, beta, ply, pv);
+    return interior_node<C>(alpha, beta, depth, ply, last_move_type, pv, in_check, null_done);
+}
 
 template <Colour C>
 int null_move(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 pv, U8 in_check, U8 null_done,
@@ -63,8 +89,8 @@ int null_move(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 pv, 
     b.colour_move = O;
 
     const U8 null_depth = static_cast<U8>(depth - null_reduction);
-    const int score = is_white ? alpha_beta<O>(alpha, alpha + 1, null_depth, child_ply, last_move_type, 0, in_check, 1)
-                               : alpha_beta<O>(beta - 1, beta, null_depth, child_ply, last_move_type, 0, in_check, 1);
+    const int score = is_white ? enter_node<O>(alpha, alpha + 1, null_depth, child_ply, last_move_type, 0, in_check, 1)
+                               : enter_node<O>(beta - 1, beta, null_depth, child_ply, last_move_type, 0, in_check, 1);
 
     b.taking_passage_yes = passage_yes;
     b.taking_passage_x = passage_x;
@@ -79,14 +105,19 @@ int null_move(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 pv, 
 
     // Deep enough to verify: search the position itself, shallower, at the tested bound.
     const U8 verify_depth = static_cast<U8>(depth - verification_reduction);
-    const int verified = is_white ? alpha_beta<C>(beta - 1, beta, verify_depth, ply, last_move_type, 0, in_check, 1)
-                                  : alpha_beta<C>(alpha, alpha + 1, verify_depth, ply, last_move_type, 0, in_check, 1);
+    const int verified = is_white ? enter_node<C>(beta - 1, beta, verify_depth, ply, last_move_type, 0, in_check, 1)
+                                  : enter_node<C>(alpha, alpha + 1, verify_depth, ply, last_move_type, 0, in_check, 1);
     if (is_white ? verified >= beta : verified <= alpha) return bound;
     return NO_VALUE;
 }
 
 template <Colour C>
 int alpha_beta(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 pv, U8 in_check, U8 null_done) {
+    return enter_node<C>(alpha, beta, depth, ply, last_move_type, pv, in_check, null_done);
+}
+
+template <Colour C>
+int interior_node(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 pv, U8 in_check, U8 null_done) {
     constexpr bool is_white = C == white;
     constexpr Colour O = opponent<C>;
     Bitboard& b = bitboard;
@@ -95,20 +126,6 @@ int alpha_beta(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 pv,
     int best = is_white ? -INFINITE_SCORE : INFINITE_SCORE;
     bool legal_found = false, raised = false;
     const U64 key = b.hash_key;
-
-    // Step 2. Stop test and input polling, white nodes only.
-    if constexpr (is_white) {
-        if (search_state.stop == 1) return 0;
-        if (search_state.poll_count > poll_interval) {
-            poll_input();
-            search_state.poll_count = 1;
-        } else {
-            ++search_state.poll_count;
-        }
-    }
-
-    // Step 3. Horizon, and the end of the per-ply storage.
-    if (depth <= ply || ply >= max_ply) return quiescence<C>(alpha, beta, ply, pv);
 
     // Step 4. A repeated position is a draw.
     if (is_repetition(ply)) {
@@ -145,33 +162,35 @@ int alpha_beta(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 pv,
         return score;
 
     // Step 8. Generation and ordering: table move, best capture, killers, captures, quiet moves.
+    // The quiet moves are generated only when no move before them has cut.
     Move_list& list = alpha_beta_lists[ply];
     generate_captures<C>(list, b);
-    generate_quiet<C>(list, b);
-    sort_captures(list);
-    const U8 killer_start = (list.capture_count >= 1 && list.sort_value[0] >= 0) ? 1 : 0;
-    insert_killers(killer, list, ply, killer_start);
-    U8 found = 0;
-    hash.look_hash_move(key, list, found);
+    Move_picker<C> picker(list, b, hash.stored_move(key), killer[0][ply], killer[1][ply]);
 
     // Step 9. The moves.
     PV_line line; // filled before it is read: only a raised PV node copies it back
     line.count = 0;
     line.score_move = 0;
-    U8 best_index = 0, raised_index = 0;
+    Move best_move = 0, raised_move = 0;
     const U8 child_ply = static_cast<U8>(ply + 1);
-    for (unsigned i = 0; i < list.count; ++i) {
-        const U8 index = static_cast<U8>(i);
-        make_move<C>(b, index, ply, list.move);
-        if (king_in_check<C>(b)) {
-            unmake_move<C>(b, index, ply, list.move);
+    // Legality: outside check only a king move, an en passant capture or a pinned piece's move
+    // can leave the own king attacked; in check every move is tested.
+    const U64 exposing = in_check ? ~U64{0} : pinned_pieces<C>(b);
+    for (unsigned i = 0;; ++i) {
+        const Move m = picker.next();
+        if (m == 0) break;
+        if (i == 0) best_move = m; // stored when no move scores above the start value
+        make_move<C>(b, 0, ply, &m);
+        const bool may_expose_king =
+            (exposing & square_bit[from(m)]) || piece(m) == king || move_type(m) == en_passant_move;
+        if (may_expose_king && king_in_check<C>(b)) {
+            unmake_move<C>(b, 0, ply, &m);
             continue;
         }
-        const Move m = list.move[i];
         legal_found = true;
         ++search_state.nodes;
         if (pv) pv_store.current_line.moves[ply] = m;
-        update_hash_key<C>(zobrist, b, index, list.move, b.undo_state[ply]);
+        update_hash_key<C>(zobrist, b, 0, &m, b.undo_state[ply]);
         zobrist.path_key[child_ply] = b.hash_key;
 
         // Check extension.
@@ -187,7 +206,7 @@ int alpha_beta(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 pv,
         const int null_beta = is_white ? alpha + 1 : beta;
         int score;
         if (pv && i == 0) {
-            score = alpha_beta<O>(alpha, beta, child_depth, child_ply, t, 1, gives_check, null_done);
+            score = enter_node<O>(alpha, beta, child_depth, child_ply, t, 1, gives_check, null_done);
         } else {
             // Late quiet moves are first searched one ply shallower.
             const bool reduce = t != capture_move && t < first_promotion_code && i > 0 &&
@@ -195,32 +214,32 @@ int alpha_beta(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 pv,
                                 child_depth - ply >= reduction_depth;
             bool full_depth = true;
             if (reduce) {
-                score = alpha_beta<O>(null_alpha, null_beta, static_cast<U8>(child_depth - 1), child_ply, t, 0,
+                score = enter_node<O>(null_alpha, null_beta, static_cast<U8>(child_depth - 1), child_ply, t, 0,
                                       gives_check, null_done);
                 full_depth = is_white ? score > alpha : score < beta;
             }
             if (full_depth)
-                score = alpha_beta<O>(null_alpha, null_beta, child_depth, child_ply, t, 0, gives_check, null_done);
+                score = enter_node<O>(null_alpha, null_beta, child_depth, child_ply, t, 0, gives_check, null_done);
             if (pv && i > 0 && alpha < score && score < beta)
-                score = alpha_beta<O>(alpha, beta, child_depth, child_ply, t, 1, gives_check, null_done);
+                score = enter_node<O>(alpha, beta, child_depth, child_ply, t, 1, gives_check, null_done);
         }
-        unmake_move<C>(b, index, ply, list.move);
+        unmake_move<C>(b, 0, ply, &m);
         b.hash_key = key;
 
         if (is_white ? score > best : score < best) {
             if (is_white ? score > alpha : score < beta) {
                 if (is_white ? score >= beta : score <= alpha) {
-                    if (t != capture_move) update_killers(killer, index, list, ply);
-                    store(index, key, list, score, cut_off_score, ply, depth);
+                    if (t != capture_move) record_killer(killer, m, ply);
+                    store(m, key, score, cut_off_score, ply, depth);
                     return score;
                 }
                 (is_white ? alpha : beta) = score;
                 raised = true;
-                raised_index = index;
+                raised_move = m;
                 if (pv) copy_best_line_out(line);
             }
             best = score;
-            best_index = index;
+            best_move = m;
         }
     }
 
@@ -232,10 +251,10 @@ int alpha_beta(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 pv,
     }
     if (raised) {
         if (pv) copy_best_line_in(line);
-        store(raised_index, key, list, is_white ? alpha : beta, exact_score, ply, depth);
+        store(raised_move, key, is_white ? alpha : beta, exact_score, ply, depth);
         return best;
     }
-    store(best_index, key, list, best, unraised_score, ply, depth);
+    store(best_move, key, best, unraised_score, ply, depth);
     return best;
 }
 

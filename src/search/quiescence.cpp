@@ -24,24 +24,14 @@ constexpr int stand_pat_adjustment = 160;
 } // namespace
 
 template <Colour C>
-int quiescence(int alpha, int beta, U8 ply, U8 pv) {
+int quiescence_captures(int alpha, int beta, U8 ply, U8 pv, int stand_pat) {
     constexpr bool is_white = C == white;
     constexpr Colour O = opponent<C>;
     Bitboard& b = bitboard;
 
-    // Step 1. Stand-pat value: the full static score.
-    int stand_pat = b.value_white_material - b.value_black_material + evaluate();
-
-    // No per-ply storage lies beyond the last ply: the line ends here.
-    if (ply >= max_ply) {
-        if (pv) take_path_as_best(stand_pat, ply);
-        return stand_pat;
-    }
-
-    // Step 2. Stand pat, fail-soft.
+    // Step 2, continued: a stand-pat value inside the window raises the bound.
     bool raised = false;
     if (is_white ? stand_pat > alpha : stand_pat < beta) {
-        if (is_white ? stand_pat >= beta : stand_pat <= alpha) return stand_pat;
         (is_white ? alpha : beta) = stand_pat;
         raised = true;
     }
@@ -60,7 +50,6 @@ int quiescence(int alpha, int beta, U8 ply, U8 pv) {
     }
     Move_list& list = quiescence_lists[ply];
     generate_captures<C>(list, b);
-    sort_captures(list);
     enemy = b.save_all_enemy_piece;
 
     // Steps 8-11. The captures, best first.
@@ -68,7 +57,9 @@ int quiescence(int alpha, int beta, U8 ply, U8 pv) {
     PV_line line; // filled before it is read: only a raised PV node copies it back
     line.count = 0;
     line.score_move = 0;
+    // The sort is done one step at a time: most nodes cut before their last capture.
     for (U8 i = 0; i < list.capture_count; ++i) {
+        select_capture(list, i);
         make_move<C>(b, i, ply, list.move);
         const Move m = list.move[i];
         if (pv) pv_store.current_line.moves[ply] = m;
@@ -102,8 +93,8 @@ int quiescence(int alpha, int beta, U8 ply, U8 pv) {
     return best;
 }
 
-template int quiescence<white>(int, int, U8, U8);
-template int quiescence<black>(int, int, U8, U8);
+template int quiescence_captures<white>(int, int, U8, U8, int);
+template int quiescence_captures<black>(int, int, U8, U8, int);
 
 int quiescence_white(int alpha, int beta, U8 ply, U8 pv) { return quiescence<white>(alpha, beta, ply, pv); }
 int quiescence_black(int alpha, int beta, U8 ply, U8 pv) { return quiescence<black>(alpha, beta, ply, pv); }

@@ -1,0 +1,105 @@
+// Pinned pieces: named cases, and the property the search relies on: outside check, a move
+// that is not the king's, not en passant and not a pinned piece's never leaves the own king
+// attacked, on the perft suite positions and those one move later.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "board/attacks.h"
+#include "board/make_move.h"
+#include "board/pins.h"
+#include "movegen/generate.h"
+#include "support/fixtures.h"
+
+using namespace vorun;
+using vorun_test::set_position;
+
+namespace {
+
+std::vector<std::string> suite_fens() {
+    std::vector<std::string> fens;
+    const char* data = std::getenv("VORUN_TEST_DATA");
+    std::ifstream in(std::string(data ? data : "tests/data") + "/perft-suite.epd");
+    for (std::string line; std::getline(in, line);)
+        if (const std::size_t end = line.find(';'); end != std::string::npos) fens.push_back(line.substr(0, end));
+    return fens;
+}
+
+U64 squares(std::initializer_list<unsigned> list) {
+    U64 set = 0;
+    for (unsigned s : list) set |= square_bit[s];
+    return set;
+}
+
+// Counts the moves whose legality the pin set decides, and fails on any it decides wrongly.
+template <Colour C>
+unsigned check_moves_of_side() {
+    static Move_list list;
+    const bool in_check = king_in_check<C>(bitboard) != 0;
+    const U64 pinned = pinned_pieces<C>(bitboard);
+    generate_all<C>(list, bitboard);
+    unsigned decided = 0;
+    for (unsigned i = 0; i < list.count; ++i) {
+        const Move m = list.move[i];
+        if (in_check || piece(m) == king || move_type(m) == en_passant_move || (pinned & square_bit[from(m)])) continue;
+        make_move<C>(bitboard, static_cast<U8>(i), 0, list.move);
+        EXPECT_EQ(king_in_check<C>(bitboard), 0) << vorun_test::move_text(m);
+        unmake_move<C>(bitboard, static_cast<U8>(i), 0, list.move);
+        ++decided;
+    }
+    return decided;
+}
+
+} // namespace
+
+TEST(Pins, NamedPositions) {
+    struct Case {
+        const char* fen;
+        U64 white_pinned, black_pinned;
+    };
+    const Case cases[] = {
+        // A bishop alone on the file of its king and an enemy rook, a knight on a diagonal.
+        {"4r1k1/8/8/8/8/2b5/4B3/4K3 w - - 0 1", squares({12}), 0},
+        {"4k3/8/8/1b6/8/3N4/8/5K2 w - - 0 1", squares({19}), 0},
+        // Two pieces between: neither is pinned; an enemy piece between pins nothing.
+        {"4r1k1/8/8/8/4N3/8/4B3/4K3 w - - 0 1", 0, 0},
+        {"4r1k1/8/8/8/4n3/8/8/4K3 w - - 0 1", 0, 0},
+        // A rook does not pin along a diagonal; black pieces pinned by white ones.
+        {"6k1/8/8/8/8/8/6B1/r6K w - - 0 1", 0, 0},
+        {"3qk3/8/8/4n3/8/8/8/R3K2Q b - - 0 1", 0, 0},
+        {"4k3/3p4/8/1B6/8/8/8/4R1K1 b - - 0 1", 0, squares({51})},
+        {"4k3/4n3/8/8/8/8/8/4Q1K1 b - - 0 1", 0, squares({52})},
+    };
+    for (const Case& c : cases) {
+        set_position(c.fen);
+        EXPECT_EQ(pinned_pieces<white>(bitboard), c.white_pinned) << c.fen;
+        EXPECT_EQ(pinned_pieces<black>(bitboard), c.black_pinned) << c.fen;
+    }
+}
+
+TEST(Pins, UnpinnedMovesOutsideCheckAreLegal) {
+    const std::vector<std::string> fens = suite_fens();
+    ASSERT_EQ(fens.size(), 100u) << "perft-suite.epd not found under VORUN_TEST_DATA";
+    unsigned decided = 0;
+    static Move_list moves;
+    for (const std::string& fen : fens) {
+        SCOPED_TRACE(fen);
+        set_position(fen);
+        auto side_and_children = [&](auto colour) {
+            constexpr Colour C = decltype(colour)::value;
+            decided += check_moves_of_side<C>();
+            generate_all<C>(moves, bitboard);
+            for (unsigned i = 0; i < moves.count; ++i) {
+                make_move<C>(bitboard, static_cast<U8>(i), 0, moves.move);
+                if (!king_in_check<C>(bitboard)) decided += check_moves_of_side<opponent<C>>();
+                unmake_move<C>(bitboard, static_cast<U8>(i), 0, moves.move);
+            }
+        };
+        if (bitboard.colour_move == white) side_and_children(std::integral_constant<Colour, white>{});
+        else side_and_children(std::integral_constant<Colour, black>{});
+    }
+    EXPECT_GT(decided, 50000u);
+}
