@@ -7,12 +7,12 @@
 #include "board/bitboard.h"
 #include "board/zobrist.h"
 #include "hash/hash.h"
-#include "uci/go.h"
 #include "io/input.h"
-#include "uci/number.h"
 #include "io/output.h"
-#include "uci/position.h"
 #include "io/process.h"
+#include "uci/go.h"
+#include "uci/number.h"
+#include "uci/position.h"
 
 namespace vorun {
 

@@ -5,10 +5,10 @@
 
 #include "board/zobrist.h"
 #include "hash/hash.h"
-#include "search/iterative_deepening.h"
-#include "uci/number.h"
 #include "io/output.h"
 #include "io/process.h"
+#include "search/iterative_deepening.h"
+#include "uci/number.h"
 
 namespace vorun {
 
@@ -45,7 +45,8 @@ bool parse_go(std::string_view line) {
     constexpr auto none = std::string_view::npos;
     if (line.find("infinite") != none) g.infinite = 1;
     if (const auto k = line.find("depth"); k != none) g.depth = static_cast<U8>(number_after(line, k, 6));
-    if (const auto k = line.find("movetime"); k != none) g.movetime = number_after(line, k, 9) / milliseconds_per_second;
+    if (const auto k = line.find("movetime"); k != none)
+        g.movetime = number_after(line, k, 9) / milliseconds_per_second;
     if (const auto k = line.find("movestogo"); k != none) g.movestogo = static_cast<U8>(number_after(line, k, 10));
     if (const auto k = line.find("wtime"); k != none) g.wtime = word_after(line, k, 6) / milliseconds_per_second;
     if (const auto k = line.find("btime"); k != none) g.btime = word_after(line, k, 6) / milliseconds_per_second;
