@@ -27,27 +27,30 @@ constexpr std::array<U8, 256> byte_bit_count = [] {
     return t;
 }();
 
-// For each occupancy of a file and a rook on each of its ranks: how many squares the rook
-// reaches along the file, up to and including the nearest occupied rank each way, and those two
-// nearest pieces' squares (8 times their rank, to be added to the file), the only reached
-// squares that can hold own pieces. Where a way has no piece, the rook's own square stands in,
-// counted once more in the reach since it always holds an own piece.
+// For a rook on each square and each occupancy of its file: how many squares the rook reaches
+// along the file, up to and including the nearest occupied square each way, and those two
+// nearest pieces' squares, the only reached squares that can hold own pieces. Where a way has no
+// piece, the rook's own square stands in, counted once more in the reach since it always holds an
+// own piece. Indexed by the rook's square rather than its rank, so that the nearest squares need
+// no file added (64 KB, of which a search reads a few lines).
 struct alignas(4) File_reach {
     U8 squares;
     U8 up;
     U8 down;
 };
-constexpr std::array<std::array<File_reach, 8>, 256> file_reach = [] {
-    std::array<std::array<File_reach, 8>, 256> t{};
-    for (int rank = 0; rank < 8; ++rank)
+using File_reach_table = std::array<std::array<File_reach, 256>, 64>;
+constexpr File_reach_table file_reach = [] {
+    File_reach_table t{};
+    for (int s = 0; s < 64; ++s)
         for (int occupied = 0; occupied < 256; ++occupied) {
-            File_reach& e = t[occupied][rank];
-            e.up = e.down = static_cast<U8>(8 * rank);
+            const int rank = s / 8, file = s % 8;
+            File_reach& e = t[s][occupied];
+            e.up = e.down = static_cast<U8>(s);
             int count = 2;
             for (int r = rank + 1; r < 8; ++r) {
                 ++count;
                 if (occupied & (1 << r)) {
-                    e.up = static_cast<U8>(8 * r);
+                    e.up = static_cast<U8>(8 * r + file);
                     --count;
                     break;
                 }
@@ -55,7 +58,7 @@ constexpr std::array<std::array<File_reach, 8>, 256> file_reach = [] {
             for (int r = rank - 1; r >= 0; --r) {
                 ++count;
                 if (occupied & (1 << r)) {
-                    e.down = static_cast<U8>(8 * r);
+                    e.down = static_cast<U8>(8 * r + file);
                     --count;
                     break;
                 }
@@ -64,18 +67,18 @@ constexpr std::array<std::array<File_reach, 8>, 256> file_reach = [] {
         }
     return t;
 }();
+// A rook on d4 with pieces on d6 and d1: d5, d6, d3, d2, d1; one on a1 of an empty file: a2-a8
+// and itself twice.
+static_assert(file_reach[27][0x29].squares == 5 && file_reach[27][0x29].up == 43 && file_reach[27][0x29].down == 3 &&
+              file_reach[0][1].squares == 9 && file_reach[0][1].up == 0);
 
 // Squares of the file a rook on s reaches, up to and including the nearest piece each way,
 // less those holding own pieces; files_occupied is the record's occupancy byte of each file,
 // which make keeps, and own_names the own side's piece type by square, so that the own pieces
 // among the two nearest take a byte test each instead of a gather of the own set.
 inline int file_reach_count(unsigned s, const U8* files_occupied, const U8* own_names) {
-    const unsigned file = s & 7;
-    const File_reach& e = file_reach[files_occupied[file]][s >> 3];
-    if constexpr (wide_registers) return e.squares - (own_names[file | e.up] != 0) - (own_names[file | e.down] != 0);
-    // The 32-bit build, short of registers, keeps a pointer to the file's squares instead.
-    const U8* const own_on_file = own_names + file;
-    return e.squares - (own_on_file[e.up] != 0) - (own_on_file[e.down] != 0);
+    const File_reach& e = file_reach[s][files_occupied[s & 7]];
+    return e.squares - (own_names[e.up] != 0) - (own_names[e.down] != 0);
 }
 
 // The squares of the set on one rank, as bit f for file f.
