@@ -190,23 +190,59 @@ const Table& black_pawn_table(unsigned k, bool endgame) {
 // Each side's phase follows the opponent's material: bit 0 white in its endgame, bit 1 black.
 constexpr unsigned white_endgame = 1, black_endgame = 2;
 
+// The terms of the pawn structure alone: doubled pawns and the open-file, neighbour and passed
+// terms of each pawn.
+int pawn_structure_terms(U64 white_pawns, U64 black_pawns) {
+    int score = doubled_pawn_penalty * (doubled_files(black_pawns) - doubled_files(white_pawns));
+    const U64 white_blocked = enemy_pawns_ahead<white>(black_pawns);
+    for_each_square_by_half(white_pawns, [&](unsigned s, auto half) VORUN_LAMBDA_INLINE {
+        score += pawn_file_terms<white, decltype(half)::value>(s, white_blocked);
+    });
+    const U64 black_blocked = enemy_pawns_ahead<black>(white_pawns);
+    for_each_square_by_half(black_pawns, [&](unsigned s, auto half) VORUN_LAMBDA_INLINE {
+        score -= pawn_file_terms<black, decltype(half)::value>(s, black_blocked);
+    });
+    return score;
+}
+
+// A king move or a change of phase leaves the pawns as they were: below the entries of pawns,
+// kings and phase, each slot of these keeps the last pawn structure hashed to it with its
+// terms, matched exactly (a slot still zero holds the true terms of no pawns, 0).
+struct Pawn_entry {
+    U64 white_pawns;
+    U64 black_pawns;
+    int score;
+};
+constexpr unsigned pawn_entry_bits = 12;
+Pawn_entry pawn_entries[1u << pawn_entry_bits];
+
+constexpr U32 mix_white = 0x9e3779b1u, mix_black = 0x85ebca77u;
+
+// The two pawn sets folded into one word each, the mixing the two tables share.
+inline U32 pawn_mix(U64 white_pawns, U64 black_pawns) {
+    const U32 w = static_cast<U32>(white_pawns) ^ std::rotl(static_cast<U32>(white_pawns >> 32), 16);
+    const U32 d = static_cast<U32>(black_pawns) ^ std::rotl(static_cast<U32>(black_pawns >> 32), 16);
+    return w * mix_white + d * mix_black;
+}
+
+int cached_pawn_structure_terms(U64 white_pawns, U64 black_pawns) {
+    Pawn_entry& e = pawn_entries[pawn_mix(white_pawns, black_pawns) >> (32 - pawn_entry_bits)];
+    if (e.white_pawns != white_pawns || e.black_pawns != black_pawns)
+        e = {white_pawns, black_pawns, pawn_structure_terms(white_pawns, black_pawns)};
+    return e.score;
+}
+
 // Pawn and king terms but the castled-rook term: all of them depend only on the pawn sets, the
 // king squares (no_king when there is none) and the two phases.
 int structure_terms(U64 white_pawns, U64 black_pawns, unsigned white_king, unsigned black_king, unsigned phase) {
     const bool white_end = phase & white_endgame, black_end = phase & black_endgame;
-    int score = doubled_pawn_penalty * (doubled_files(black_pawns) - doubled_files(white_pawns));
+    int score = cached_pawn_structure_terms(white_pawns, black_pawns);
     if (white_king != no_king) score += king_placement<white>(white_king, white_pawns, white_end);
     if (black_king != no_king) score -= king_placement<black>(black_king, black_pawns, black_end);
     const Table& white_pawn_square = white_pawn_table(white_king, white_end);
-    const U64 white_blocked = enemy_pawns_ahead<white>(black_pawns);
-    for_each_square_by_half(white_pawns, [&](unsigned s, auto half) VORUN_LAMBDA_INLINE {
-        score += white_pawn_square[s] + pawn_file_terms<white, decltype(half)::value>(s, white_blocked);
-    });
+    for_each_square(white_pawns, [&](unsigned s) { score += white_pawn_square[s]; });
     const Table& black_pawn_square = black_pawn_table(black_king, black_end);
-    const U64 black_blocked = enemy_pawns_ahead<black>(white_pawns);
-    for_each_square_by_half(black_pawns, [&](unsigned s, auto half) VORUN_LAMBDA_INLINE {
-        score -= black_pawn_square[s] + pawn_file_terms<black, decltype(half)::value>(s, black_blocked);
-    });
+    for_each_square(black_pawns, [&](unsigned s) { score -= black_pawn_square[s]; });
     return score;
 }
 
@@ -232,12 +268,9 @@ Structure_entry structure_entries[1u << structure_entry_bits];
 }
 
 int cached_structure_terms(U64 white_pawns, U64 black_pawns, unsigned white_king, unsigned black_king, unsigned phase) {
-    constexpr U32 mix_white = 0x9e3779b1u, mix_black = 0x85ebca77u;
     constexpr unsigned white_king_shift = 10, black_king_shift = 2; // the phase takes bits 0 and 1
     const U32 kings_and_phase = (white_king + 1) << white_king_shift | (black_king + 1) << black_king_shift | phase;
-    const U32 w = static_cast<U32>(white_pawns) ^ std::rotl(static_cast<U32>(white_pawns >> 32), 16);
-    const U32 d = static_cast<U32>(black_pawns) ^ std::rotl(static_cast<U32>(black_pawns >> 32), 16);
-    const U32 h = w * mix_white + d * mix_black + kings_and_phase * mix_white;
+    const U32 h = pawn_mix(white_pawns, black_pawns) + kings_and_phase * mix_white;
     Structure_entry& e = structure_entries[h >> (32 - structure_entry_bits)];
     if (e.white_pawns == white_pawns && e.black_pawns == black_pawns && e.kings_and_phase == kings_and_phase)
         return e.score;
