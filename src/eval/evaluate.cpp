@@ -270,8 +270,16 @@ Structure_entry structure_entries[1u << structure_entry_bits];
 int cached_structure_terms(U64 white_pawns, U64 black_pawns, unsigned white_king, unsigned black_king, unsigned phase) {
     constexpr unsigned white_king_shift = 10, black_king_shift = 2; // the phase takes bits 0 and 1
     const U32 kings_and_phase = (white_king + 1) << white_king_shift | (black_king + 1) << black_king_shift | phase;
-    const U32 h = pawn_mix(white_pawns, black_pawns) + kings_and_phase * mix_white;
-    Structure_entry& e = structure_entries[h >> (32 - structure_entry_bits)];
+    unsigned slot;
+    if constexpr (wide_registers) {
+        // One multiplication of the whole word mixes both pawn sets and the kings and phase.
+        constexpr U64 mix = 0x9e3779b97f4a7c15ull;
+        const U64 x = white_pawns + std::rotl(black_pawns, 27) + kings_and_phase;
+        slot = static_cast<unsigned>((x * mix) >> (64 - structure_entry_bits));
+    } else {
+        slot = (pawn_mix(white_pawns, black_pawns) + kings_and_phase * mix_white) >> (32 - structure_entry_bits);
+    }
+    Structure_entry& e = structure_entries[slot];
     if (e.white_pawns == white_pawns && e.black_pawns == black_pawns && e.kings_and_phase == kings_and_phase)
         return e.score;
     return refill_structure_entry(e, white_pawns, black_pawns, white_king, black_king, phase, kings_and_phase);
