@@ -50,7 +50,8 @@ void fault(const char* what, Move m) {
                     'a' + to(m) % 8, to(m) / 8 + 1, move_type(m));
 }
 
-template <Colour C>
+// Counting alone leaves the evaluation's sums to themselves; --check keeps and checks them.
+template <Colour C, Eval_sums S>
 unsigned long long perft(int depth, U8 ply, bool divide) {
     Bitboard& b = bitboard;
     Move_list& list = lists[ply];
@@ -62,9 +63,9 @@ unsigned long long perft(int depth, U8 ply, bool divide) {
         const U8 index = static_cast<U8>(i);
         const U64 key = b.hash_key;
         if (checking) copy_bitboard(before[ply], b);
-        make_move<C>(b, index, ply, list.move);
+        make_move<C, S>(b, index, ply, list.move);
         if (king_in_check<C>(b) == 0) {
-            update_hash_key<C>(zobrist, b, index, list.move, b.undo_state[ply]);
+            update_hash_key_inlined<C>(zobrist, b, index, list.move, b.undo_state[ply]);
             if (checking) {
                 const U64 incremental = b.hash_key;
                 compute_hash_key(zobrist);
@@ -74,14 +75,15 @@ unsigned long long perft(int depth, U8 ply, bool divide) {
                 if (!evaluation_sums_agree(b)) fault("evaluation sums differ from a recount", list.move[i]);
                 if (b.all_piece != (b.all_white_piece | b.all_black_piece)) fault("all_piece out of step", list.move[i]);
             }
-            const unsigned long long n = depth <= 1 ? 1 : perft<opponent<C>>(depth - 1, static_cast<U8>(ply + 1), false);
+            const unsigned long long n =
+                depth <= 1 ? 1 : perft<opponent<C>, S>(depth - 1, static_cast<U8>(ply + 1), false);
             total += n;
             if (divide) {
                 const Move m = list.move[i];
                 std::printf("%c%u%c%u: %llu\n", 'a' + from(m) % 8, from(m) / 8 + 1, 'a' + to(m) % 8, to(m) / 8 + 1, n);
             }
         }
-        unmake_move<C>(b, index, ply, list.move);
+        unmake_move<C, S>(b, index, ply, list.move);
         b.hash_key = key;
         if (checking && !same_position(before[ply], b)) fault("unmake did not restore the record", list.move[i]);
     }
@@ -118,7 +120,10 @@ int main(int argc, char** argv) {
     timespec start{}, end{};
     clock_gettime(CLOCK_MONOTONIC, &start);
     const unsigned long long leaves =
-        bitboard.colour_move == white ? perft<white>(depth, 0, divide) : perft<black>(depth, 0, divide);
+        checking ? (bitboard.colour_move == white ? perft<white, Eval_sums::kept>(depth, 0, divide)
+                                                  : perft<black, Eval_sums::kept>(depth, 0, divide))
+                 : (bitboard.colour_move == white ? perft<white, Eval_sums::left>(depth, 0, divide)
+                                                  : perft<black, Eval_sums::left>(depth, 0, divide));
     clock_gettime(CLOCK_MONOTONIC, &end);
     const double seconds = static_cast<double>(end.tv_sec - start.tv_sec) + (end.tv_nsec - start.tv_nsec) / 1e9;
     std::fprintf(stderr, "time %.3f s, %.0f leaves/s\n", seconds, seconds > 0 ? static_cast<double>(leaves) / seconds : 0.0);

@@ -23,6 +23,19 @@ template <> struct Castling_squares<black> {
 template <Colour C> inline U8& queen_side_right(Bitboard& b) { return C == white ? b.castling_Q : b.castling_q; }
 template <Colour C> inline U8& king_side_right(Bitboard& b) { return C == white ? b.castling_K : b.castling_k; }
 
+// Whether make and unmake keep the evaluation's sums: perft, which never evaluates, leaves them.
+enum class Eval_sums { kept, left };
+
+template <Eval_sums S>
+inline void toggle_files(Bitboard& b, U64 by_file) {
+    if constexpr (S == Eval_sums::kept) toggle_files_occupied(b, by_file);
+}
+
+template <Eval_sums S>
+inline void add_minor_squares(Bitboard& b, int gain) {
+    if constexpr (S == Eval_sums::kept) b.minor_square_sum += gain;
+}
+
 namespace make_detail {
 
 // The record keeps the en passant and castling fields in the undo entry's order, so one block
@@ -51,7 +64,7 @@ inline U8 shift_piece(Bitboard& b, unsigned f, unsigned t) {
     return p;
 }
 
-template <Colour C>
+template <Colour C, Eval_sums S = Eval_sums::kept>
 inline void remove_enemy(Bitboard& b, unsigned square) {
     constexpr Colour O = opponent<C>;
     U8* names = names_of<O>(b);
@@ -59,7 +72,7 @@ inline void remove_enemy(Bitboard& b, unsigned square) {
     occupancy_of<O>(b) ^= square_bit[square];
     pieces_of<O>(b)[q] ^= square_bit[square];
     material_of<O>(b) = static_cast<U16>(material_of<O>(b) - piece_value[q]);
-    b.minor_square_sum -= minor_square_value[O][q][square];
+    add_minor_squares<S>(b, -minor_square_value[O][q][square]);
     names[square] = 0;
 }
 
@@ -101,7 +114,7 @@ inline void enemy_loses_rights(Bitboard& b, unsigned taken, unsigned t) {
     else if (t == Sq::king_rook) king_side_right<O>(b) = 0;
 }
 
-template <Colour C>
+template <Colour C, Eval_sums S = Eval_sums::kept>
 inline void promote(Bitboard& b, unsigned f, unsigned t, unsigned new_type) {
     U8* names = names_of<C>(b);
     occupancy_of<C>(b) ^= square_bit[f];
@@ -111,7 +124,7 @@ inline void promote(Bitboard& b, unsigned f, unsigned t, unsigned new_type) {
     occupancy_of<C>(b) ^= square_bit[t];
     pieces_of<C>(b)[new_type] ^= square_bit[t];
     material_of<C>(b) = static_cast<U16>(material_of<C>(b) + piece_value[new_type] - piece_value[pawn]);
-    b.minor_square_sum += minor_square_value[C][new_type][t] - minor_square_value[C][pawn][f];
+    add_minor_squares<S>(b, minor_square_value[C][new_type][t] - minor_square_value[C][pawn][f]);
 }
 
 template <Colour C>
@@ -128,72 +141,72 @@ inline void unpromote(Bitboard& b, unsigned f, unsigned t) {
 }
 
 // Castling moves the king and the rook and gives up both rights of the side.
-template <Colour C>
+template <Colour C, Eval_sums S = Eval_sums::kept>
 inline void castle(Bitboard& b, unsigned king_from, unsigned king_to, unsigned rook_from, unsigned rook_to) {
     shift_piece<C>(b, king_from, king_to);
     shift_piece<C>(b, rook_from, rook_to);
-    toggle_files_occupied(b, square_bit_by_file[king_from] ^ square_bit_by_file[king_to] ^
-                                 square_bit_by_file[rook_from] ^ square_bit_by_file[rook_to]);
+    toggle_files<S>(b, square_bit_by_file[king_from] ^ square_bit_by_file[king_to] ^ square_bit_by_file[rook_from] ^
+                           square_bit_by_file[rook_to]);
     queen_side_right<C>(b) = 0;
     king_side_right<C>(b) = 0;
 }
 
 // The rights come back with the rest of the saved entry.
-template <Colour C>
+template <Colour C, Eval_sums S = Eval_sums::kept>
 inline void uncastle(Bitboard& b, unsigned king_from, unsigned king_to, unsigned rook_from, unsigned rook_to) {
     shift_piece<C>(b, king_to, king_from);
     shift_piece<C>(b, rook_to, rook_from);
-    toggle_files_occupied(b, square_bit_by_file[king_from] ^ square_bit_by_file[king_to] ^
-                                 square_bit_by_file[rook_from] ^ square_bit_by_file[rook_to]);
+    toggle_files<S>(b, square_bit_by_file[king_from] ^ square_bit_by_file[king_to] ^ square_bit_by_file[rook_from] ^
+                           square_bit_by_file[rook_to]);
 }
 
 } // namespace make_detail
 
 // Castling, en passant and promotions: rare, so kept out of the quiet and capture path.
-template <Colour C>
+template <Colour C, Eval_sums S = Eval_sums::kept>
 void make_rare_move(Bitboard& b, Move m) {
     using namespace make_detail;
     using Sq = Castling_squares<C>;
     constexpr int forward = C == white ? 8 : -8;
     const unsigned f = from(m), t = to(m), type = move_type(m);
     switch (type) {
-    case castle_queen_side: castle<C>(b, f, t, Sq::queen_rook, Sq::queen_rook_to); break;
-    case castle_king_side: castle<C>(b, f, t, Sq::king_rook, Sq::king_rook_to); break;
+    case castle_queen_side: castle<C, S>(b, f, t, Sq::queen_rook, Sq::queen_rook_to); break;
+    case castle_king_side: castle<C, S>(b, f, t, Sq::king_rook, Sq::king_rook_to); break;
     case en_passant_move: {
         shift_piece<C>(b, f, t);
         const unsigned victim = t - forward;
         U8* enemy_names = names_of<opponent<C>>(b);
         occupancy_of<opponent<C>>(b) ^= square_bit[victim];
         pieces_of<opponent<C>>(b)[enemy_names[victim]] ^= square_bit[victim];
-        toggle_files_occupied(b, square_bit_by_file[f] ^ square_bit_by_file[t] ^ square_bit_by_file[victim]);
+        toggle_files<S>(b, square_bit_by_file[f] ^ square_bit_by_file[t] ^ square_bit_by_file[victim]);
         material_of<opponent<C>>(b) = static_cast<U16>(material_of<opponent<C>>(b) - piece_value[pawn]);
-        b.minor_square_sum -= minor_square_value[opponent<C>][pawn][victim];
+        add_minor_squares<S>(b, -minor_square_value[opponent<C>][pawn][victim]);
         enemy_names[victim] = 0;
         break;
     }
     case promote_knight: case promote_bishop: case promote_rook: case promote_queen:
-        promote<C>(b, f, t, type - 10);
-        toggle_files_occupied(b, square_bit_by_file[f] ^ square_bit_by_file[t]);
+        promote<C, S>(b, f, t, type - 10);
+        toggle_files<S>(b, square_bit_by_file[f] ^ square_bit_by_file[t]);
         break;
     case capture_promote_knight: case capture_promote_bishop: case capture_promote_rook: case capture_promote_queen:
-        remove_enemy<C>(b, t);
-        promote<C>(b, f, t, type - 20);
-        toggle_files_occupied(b, square_bit_by_file[f]);
+        remove_enemy<C, S>(b, t);
+        promote<C, S>(b, f, t, type - 20);
+        toggle_files<S>(b, square_bit_by_file[f]);
         enemy_loses_rights<C>(b, captured(m), t);
         break;
     default: break;
     }
 }
 
-template <Colour C>
+template <Colour C, Eval_sums S = Eval_sums::kept>
 void unmake_rare_move(Bitboard& b, Move m) {
     using namespace make_detail;
     using Sq = Castling_squares<C>;
     constexpr int forward = C == white ? 8 : -8;
     const unsigned f = from(m), t = to(m), type = move_type(m), c = captured(m);
     switch (type) {
-    case castle_queen_side: uncastle<C>(b, f, t, Sq::queen_rook, Sq::queen_rook_to); break;
-    case castle_king_side: uncastle<C>(b, f, t, Sq::king_rook, Sq::king_rook_to); break;
+    case castle_queen_side: uncastle<C, S>(b, f, t, Sq::queen_rook, Sq::queen_rook_to); break;
+    case castle_king_side: uncastle<C, S>(b, f, t, Sq::king_rook, Sq::king_rook_to); break;
     case en_passant_move: {
         shift_piece<C>(b, t, f);
         const unsigned victim = t - forward;
@@ -201,29 +214,29 @@ void unmake_rare_move(Bitboard& b, Move m) {
         material_of<opponent<C>>(b) = static_cast<U16>(material_of<opponent<C>>(b) + piece_value[pawn]);
         occupancy_of<opponent<C>>(b) ^= square_bit[victim];
         pieces_of<opponent<C>>(b)[c] ^= square_bit[victim];
-        toggle_files_occupied(b, square_bit_by_file[f] ^ square_bit_by_file[t] ^ square_bit_by_file[victim]);
+        toggle_files<S>(b, square_bit_by_file[f] ^ square_bit_by_file[t] ^ square_bit_by_file[victim]);
         break;
     }
     case promote_knight: case promote_bishop: case promote_rook: case promote_queen:
         unpromote<C>(b, f, t);
-        toggle_files_occupied(b, square_bit_by_file[f] ^ square_bit_by_file[t]);
+        toggle_files<S>(b, square_bit_by_file[f] ^ square_bit_by_file[t]);
         break;
     case capture_promote_knight: case capture_promote_bishop: case capture_promote_rook: case capture_promote_queen:
         unpromote<C>(b, f, t);
         restore_enemy<C>(b, t, c);
-        toggle_files_occupied(b, square_bit_by_file[f]);
+        toggle_files<S>(b, square_bit_by_file[f]);
         break;
     default: break;
     }
 }
 
-template <Colour C>
+template <Colour C, Eval_sums S = Eval_sums::kept>
 [[gnu::always_inline]] inline void make_move(Bitboard& b, U8 index, U8 ply, const Move* moves) {
     using namespace make_detail;
     constexpr int forward = C == white ? 8 : -8;
     Undo_state& e = b.undo_state[ply];
     std::memcpy(&e, undo_fields(b), sizeof e);
-    b.minor_square_before[ply] = b.minor_square_sum;
+    if constexpr (S == Eval_sums::kept) b.minor_square_before[ply] = b.minor_square_sum;
     b.colour_move = opponent<C>;
     b.taking_passage_yes = 0;
 
@@ -231,8 +244,8 @@ template <Colour C>
     const unsigned f = from(m), t = to(m), type = move_type(m);
     if (type == quiet_move) {
         const U8 moved = shift_piece<C>(b, f, t);
-        toggle_files_occupied(b, square_bit_by_file[f] ^ square_bit_by_file[t]);
-        b.minor_square_sum += minor_square_gain<C>(moved, f, t);
+        toggle_files<S>(b, square_bit_by_file[f] ^ square_bit_by_file[t]);
+        add_minor_squares<S>(b, minor_square_gain<C>(moved, f, t));
         if (moved == pawn && static_cast<int>(t) - static_cast<int>(f) == 2 * forward) {
             b.taking_passage_yes = 1;
             b.taking_passage_x = static_cast<U8>((f + forward) & 7);
@@ -241,38 +254,38 @@ template <Colour C>
             mover_loses_rights<C>(b, moved, f);
         }
     } else if (type == capture_move) {
-        remove_enemy<C>(b, t);
+        remove_enemy<C, S>(b, t);
         const U8 moved = shift_piece<C>(b, f, t);
-        toggle_files_occupied(b, square_bit_by_file[f]); // the taken piece's square stays occupied
-        b.minor_square_sum += minor_square_gain<C>(moved, f, t);
+        toggle_files<S>(b, square_bit_by_file[f]); // the taken piece's square stays occupied
+        add_minor_squares<S>(b, minor_square_gain<C>(moved, f, t));
         mover_loses_rights<C>(b, moved, f);
         enemy_loses_rights<C>(b, captured(m), t);
     } else {
-        make_rare_move<C>(b, m);
+        make_rare_move<C, S>(b, m);
     }
     b.all_piece = b.all_white_piece | b.all_black_piece;
 }
 
-template <Colour C>
+template <Colour C, Eval_sums S = Eval_sums::kept>
 [[gnu::always_inline]] inline void unmake_move(Bitboard& b, U8 index, U8 ply, const Move* moves) {
     using namespace make_detail;
     const Undo_state& e = b.undo_state[ply];
     b.colour_move = C;
     // Everything make changed among these fields comes back with the saved entry.
     std::memcpy(undo_fields(b), &e, sizeof e);
-    b.minor_square_sum = b.minor_square_before[ply];
+    if constexpr (S == Eval_sums::kept) b.minor_square_sum = b.minor_square_before[ply];
 
     const Move m = moves[index];
     const unsigned f = from(m), t = to(m), type = move_type(m), c = captured(m);
     if (type == quiet_move) {
         shift_piece<C>(b, t, f);
-        toggle_files_occupied(b, square_bit_by_file[f] ^ square_bit_by_file[t]);
+        toggle_files<S>(b, square_bit_by_file[f] ^ square_bit_by_file[t]);
     } else if (type == capture_move) {
         shift_piece<C>(b, t, f);
         restore_enemy<C>(b, t, c);
-        toggle_files_occupied(b, square_bit_by_file[f]);
+        toggle_files<S>(b, square_bit_by_file[f]);
     } else {
-        unmake_rare_move<C>(b, m);
+        unmake_rare_move<C, S>(b, m);
     }
     b.all_piece = b.all_white_piece | b.all_black_piece;
 }

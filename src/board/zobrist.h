@@ -37,9 +37,11 @@ void init_keys();
 // Recomputes bitboard.hash_key from scratch.
 void compute_hash_key(Zobrist& z);
 
-// Turns the key before move `index` of `moves` (made by colour C) into the key after it.
+// Turns the key before move `index` of `moves` (made by colour C) into the key after it. Always
+// inlined: perft's loop, which does little else, would otherwise call it.
 template <Colour C>
-inline void update_hash_key(Zobrist& z, Bitboard& b, U8 index, const Move* moves, const Undo_state& e) {
+[[gnu::always_inline]] inline void update_hash_key_inlined(Zobrist& z, Bitboard& b, U8 index, const Move* moves,
+                                                           const Undo_state& e) {
     constexpr int c = C;
     constexpr int o = 1 - c;
     const auto& keys = z.piece_key;
@@ -76,6 +78,12 @@ inline void update_hash_key(Zobrist& z, Bitboard& b, U8 index, const Move* moves
     if (e.taking_passage_yes) key ^= passage_term(e.taking_passage_x, e.taking_passage_y);
     if (b.taking_passage_yes) key ^= passage_term(b.taking_passage_x, b.taking_passage_y);
     b.hash_key = key;
+}
+
+// The same, inlined where the compiler finds it pays (in the search it does).
+template <Colour C>
+inline void update_hash_key(Zobrist& z, Bitboard& b, U8 index, const Move* moves, const Undo_state& e) {
+    update_hash_key_inlined<C>(z, b, index, moves, e);
 }
 
 // The named form: the colour that moved is a runtime value.

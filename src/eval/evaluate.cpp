@@ -27,27 +27,30 @@ constexpr std::array<U8, 256> byte_bit_count = [] {
     return t;
 }();
 
-// For each occupancy of a file and a rook on each of its ranks: how many squares the rook
-// reaches along the file, up to and including the nearest occupied rank each way, and those two
-// nearest pieces' squares (8 times their rank, to be added to the file), the only reached
-// squares that can hold own pieces. Where a way has no piece, the rook's own square stands in,
-// counted once more in the reach since it always holds an own piece.
+// For a rook on each square and each occupancy of its file: how many squares the rook reaches
+// along the file, up to and including the nearest occupied square each way, and those two
+// nearest pieces' squares, the only reached squares that can hold own pieces. Where a way has no
+// piece, the rook's own square stands in, counted once more in the reach since it always holds an
+// own piece. Indexed by the rook's square rather than its rank, so that the nearest squares need
+// no file added (64 KB, of which a search reads a few lines).
 struct alignas(4) File_reach {
     U8 squares;
     U8 up;
     U8 down;
 };
-constexpr std::array<std::array<File_reach, 8>, 256> file_reach = [] {
-    std::array<std::array<File_reach, 8>, 256> t{};
-    for (int rank = 0; rank < 8; ++rank)
+using File_reach_table = std::array<std::array<File_reach, 256>, 64>;
+constexpr File_reach_table file_reach = [] {
+    File_reach_table t{};
+    for (int s = 0; s < 64; ++s)
         for (int occupied = 0; occupied < 256; ++occupied) {
-            File_reach& e = t[occupied][rank];
-            e.up = e.down = static_cast<U8>(8 * rank);
+            const int rank = s / 8, file = s % 8;
+            File_reach& e = t[s][occupied];
+            e.up = e.down = static_cast<U8>(s);
             int count = 2;
             for (int r = rank + 1; r < 8; ++r) {
                 ++count;
                 if (occupied & (1 << r)) {
-                    e.up = static_cast<U8>(8 * r);
+                    e.up = static_cast<U8>(8 * r + file);
                     --count;
                     break;
                 }
@@ -55,7 +58,7 @@ constexpr std::array<std::array<File_reach, 8>, 256> file_reach = [] {
             for (int r = rank - 1; r >= 0; --r) {
                 ++count;
                 if (occupied & (1 << r)) {
-                    e.down = static_cast<U8>(8 * r);
+                    e.down = static_cast<U8>(8 * r + file);
                     --count;
                     break;
                 }
@@ -64,18 +67,18 @@ constexpr std::array<std::array<File_reach, 8>, 256> file_reach = [] {
         }
     return t;
 }();
+// A rook on d4 with pieces on d6 and d1: d5, d6, d3, d2, d1; one on a1 of an empty file: a2-a8
+// and itself twice.
+static_assert(file_reach[27][0x29].squares == 5 && file_reach[27][0x29].up == 43 && file_reach[27][0x29].down == 3 &&
+              file_reach[0][1].squares == 9 && file_reach[0][1].up == 0);
 
 // Squares of the file a rook on s reaches, up to and including the nearest piece each way,
 // less those holding own pieces; files_occupied is the record's occupancy byte of each file,
 // which make keeps, and own_names the own side's piece type by square, so that the own pieces
 // among the two nearest take a byte test each instead of a gather of the own set.
 inline int file_reach_count(unsigned s, const U8* files_occupied, const U8* own_names) {
-    const unsigned file = s & 7;
-    const File_reach& e = file_reach[files_occupied[file]][s >> 3];
-    if constexpr (wide_registers) return e.squares - (own_names[file | e.up] != 0) - (own_names[file | e.down] != 0);
-    // The 32-bit build, short of registers, keeps a pointer to the file's squares instead.
-    const U8* const own_on_file = own_names + file;
-    return e.squares - (own_on_file[e.up] != 0) - (own_on_file[e.down] != 0);
+    const File_reach& e = file_reach[s][files_occupied[s & 7]];
+    return e.squares - (own_names[e.up] != 0) - (own_names[e.down] != 0);
 }
 
 // The squares of the set on one rank, as bit f for file f.
@@ -187,23 +190,59 @@ const Table& black_pawn_table(unsigned k, bool endgame) {
 // Each side's phase follows the opponent's material: bit 0 white in its endgame, bit 1 black.
 constexpr unsigned white_endgame = 1, black_endgame = 2;
 
+// The terms of the pawn structure alone: doubled pawns and the open-file, neighbour and passed
+// terms of each pawn.
+int pawn_structure_terms(U64 white_pawns, U64 black_pawns) {
+    int score = doubled_pawn_penalty * (doubled_files(black_pawns) - doubled_files(white_pawns));
+    const U64 white_blocked = enemy_pawns_ahead<white>(black_pawns);
+    for_each_square_by_half(white_pawns, [&](unsigned s, auto half) VORUN_LAMBDA_INLINE {
+        score += pawn_file_terms<white, decltype(half)::value>(s, white_blocked);
+    });
+    const U64 black_blocked = enemy_pawns_ahead<black>(white_pawns);
+    for_each_square_by_half(black_pawns, [&](unsigned s, auto half) VORUN_LAMBDA_INLINE {
+        score -= pawn_file_terms<black, decltype(half)::value>(s, black_blocked);
+    });
+    return score;
+}
+
+// A king move or a change of phase leaves the pawns as they were: below the entries of pawns,
+// kings and phase, each slot of these keeps the last pawn structure hashed to it with its
+// terms, matched exactly (a slot still zero holds the true terms of no pawns, 0).
+struct Pawn_entry {
+    U64 white_pawns;
+    U64 black_pawns;
+    int score;
+};
+constexpr unsigned pawn_entry_bits = 12;
+Pawn_entry pawn_entries[1u << pawn_entry_bits];
+
+constexpr U32 mix_white = 0x9e3779b1u, mix_black = 0x85ebca77u;
+
+// The two pawn sets folded into one word each, the mixing the two tables share.
+inline U32 pawn_mix(U64 white_pawns, U64 black_pawns) {
+    const U32 w = static_cast<U32>(white_pawns) ^ std::rotl(static_cast<U32>(white_pawns >> 32), 16);
+    const U32 d = static_cast<U32>(black_pawns) ^ std::rotl(static_cast<U32>(black_pawns >> 32), 16);
+    return w * mix_white + d * mix_black;
+}
+
+int cached_pawn_structure_terms(U64 white_pawns, U64 black_pawns) {
+    Pawn_entry& e = pawn_entries[pawn_mix(white_pawns, black_pawns) >> (32 - pawn_entry_bits)];
+    if (e.white_pawns != white_pawns || e.black_pawns != black_pawns)
+        e = {white_pawns, black_pawns, pawn_structure_terms(white_pawns, black_pawns)};
+    return e.score;
+}
+
 // Pawn and king terms but the castled-rook term: all of them depend only on the pawn sets, the
 // king squares (no_king when there is none) and the two phases.
 int structure_terms(U64 white_pawns, U64 black_pawns, unsigned white_king, unsigned black_king, unsigned phase) {
     const bool white_end = phase & white_endgame, black_end = phase & black_endgame;
-    int score = doubled_pawn_penalty * (doubled_files(black_pawns) - doubled_files(white_pawns));
+    int score = cached_pawn_structure_terms(white_pawns, black_pawns);
     if (white_king != no_king) score += king_placement<white>(white_king, white_pawns, white_end);
     if (black_king != no_king) score -= king_placement<black>(black_king, black_pawns, black_end);
     const Table& white_pawn_square = white_pawn_table(white_king, white_end);
-    const U64 white_blocked = enemy_pawns_ahead<white>(black_pawns);
-    for_each_square_by_half(white_pawns, [&](unsigned s, auto half) VORUN_LAMBDA_INLINE {
-        score += white_pawn_square[s] + pawn_file_terms<white, decltype(half)::value>(s, white_blocked);
-    });
+    for_each_square(white_pawns, [&](unsigned s) { score += white_pawn_square[s]; });
     const Table& black_pawn_square = black_pawn_table(black_king, black_end);
-    const U64 black_blocked = enemy_pawns_ahead<black>(white_pawns);
-    for_each_square_by_half(black_pawns, [&](unsigned s, auto half) VORUN_LAMBDA_INLINE {
-        score -= black_pawn_square[s] + pawn_file_terms<black, decltype(half)::value>(s, black_blocked);
-    });
+    for_each_square(black_pawns, [&](unsigned s) { score -= black_pawn_square[s]; });
     return score;
 }
 
@@ -229,13 +268,18 @@ Structure_entry structure_entries[1u << structure_entry_bits];
 }
 
 int cached_structure_terms(U64 white_pawns, U64 black_pawns, unsigned white_king, unsigned black_king, unsigned phase) {
-    constexpr U32 mix_white = 0x9e3779b1u, mix_black = 0x85ebca77u;
     constexpr unsigned white_king_shift = 10, black_king_shift = 2; // the phase takes bits 0 and 1
     const U32 kings_and_phase = (white_king + 1) << white_king_shift | (black_king + 1) << black_king_shift | phase;
-    const U32 w = static_cast<U32>(white_pawns) ^ std::rotl(static_cast<U32>(white_pawns >> 32), 16);
-    const U32 d = static_cast<U32>(black_pawns) ^ std::rotl(static_cast<U32>(black_pawns >> 32), 16);
-    const U32 h = w * mix_white + d * mix_black + kings_and_phase * mix_white;
-    Structure_entry& e = structure_entries[h >> (32 - structure_entry_bits)];
+    unsigned slot;
+    if constexpr (wide_registers) {
+        // One multiplication of the whole word mixes both pawn sets and the kings and phase.
+        constexpr U64 mix = 0x9e3779b97f4a7c15ull;
+        const U64 x = white_pawns + std::rotl(black_pawns, 27) + kings_and_phase;
+        slot = static_cast<unsigned>((x * mix) >> (64 - structure_entry_bits));
+    } else {
+        slot = (pawn_mix(white_pawns, black_pawns) + kings_and_phase * mix_white) >> (32 - structure_entry_bits);
+    }
+    Structure_entry& e = structure_entries[slot];
     if (e.white_pawns == white_pawns && e.black_pawns == black_pawns && e.kings_and_phase == kings_and_phase)
         return e.score;
     return refill_structure_entry(e, white_pawns, black_pawns, white_king, black_king, phase, kings_and_phase);
