@@ -78,7 +78,8 @@ VORUN_INLINE U64 slider_reach(unsigned s, U64 occupied) {
 }
 
 // The captures of the slider on s among `hits` (targets it attacks, at most one per ray), in
-// ray order.
+// ray order. Capture words here and below join the victim's code to a word built without it,
+// whose piece part the compiler then builds once per piece.
 template <Colour C, unsigned Lines, class Half_tag_type>
 VORUN_INLINE void captures_along(Appender& out, const U8* enemy_names, unsigned s, U64 hits, unsigned type) {
     for_each_ray<Lines>([&](auto ray) VORUN_LAMBDA_INLINE {
@@ -86,7 +87,7 @@ VORUN_INLINE void captures_along(Appender& out, const U8* enemy_names, unsigned 
         if (!Walk::meets(s, hits)) return;
         const unsigned t = Walk::nearest(s, hits);
         const unsigned c = enemy_names[t];
-        out.add(make_move_word(c, capture_move, s, t, type), 10 * static_cast<int>(c) - static_cast<int>(type));
+        out.add(make_move_word(0, capture_move, s, t, type) | c, 10 * static_cast<int>(c) - static_cast<int>(type));
     });
 }
 
@@ -112,7 +113,7 @@ VORUN_INLINE void slider_captures(Appender& out, const Bitboard& b, U64 targets)
                     const unsigned t = Walk::nearest(s, occupied);
                     if (!Walk::holds(targets, t)) return;
                     const unsigned c = enemy_names[t];
-                    out.add(make_move_word(c, capture_move, s, t, Type),
+                    out.add(make_move_word(0, capture_move, s, t, Type) | c,
                             10 * static_cast<int>(c) - static_cast<int>(Type));
                 });
             }
@@ -132,7 +133,7 @@ VORUN_INLINE void leaper_captures(Appender& out, const Bitboard& b, unsigned s, 
     const U8* enemy_names = names_of<opponent<C>>(b);
     for_each_square(hits, [&](unsigned t) {
         const unsigned c = enemy_names[t];
-        out.add(make_move_word(c, capture_move, s, t, type), 10 * static_cast<int>(c) - static_cast<int>(type));
+        out.add(make_move_word(0, capture_move, s, t, type) | c, 10 * static_cast<int>(c) - static_cast<int>(type));
     });
 }
 
