@@ -200,8 +200,8 @@ inline void generate_captures(Move_list& list, const Bitboard& b) {
             for (U64 set = meet_in<R>(pawn_attacks[s], targets); set; set &= set - 1) {
                 const unsigned t = bit_scan_forward(set);
                 const unsigned c = enemy_names[t];
-                for (unsigned type :
-                     {capture_promote_queen, capture_promote_rook, capture_promote_bishop, capture_promote_knight})
+                for (unsigned type : {capture_promote_queen, capture_promote_rook, capture_promote_bishop,
+                                      capture_promote_knight})
                     out.add(make_move_word(c, type, s, t, pawn), static_cast<int>(type));
             }
         } else {
