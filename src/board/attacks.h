@@ -67,10 +67,9 @@ template <Colour A>
 }
 
 // The type of the first of the candidate sliders on the square's straight rays (or its diagonal
-// ones), in ray order, 0 when none attacks it. Out of line: the 64-bit build walks the rays
-// only once a lookup has found an attacker.
+// ones), in ray order, 0 when none attacks it.
 template <unsigned Lines>
-[[gnu::noinline]] U8 first_slider(unsigned square, U64 candidates, U64 occupied, const U8* names) {
+VORUN_INLINE U8 first_slider(unsigned square, U64 candidates, U64 occupied, const U8* names) {
     constexpr Half H = Half::any;
     if constexpr (Lines == rook) {
         if (U8 t = slider_on_ray<North, H>(square, candidates, occupied, names)) return t;
@@ -86,39 +85,19 @@ template <unsigned Lines>
 }
 
 // Is `square` attacked by colour A? Rays north, west, south, east, then the diagonals,
-// then knights, king and pawns; the first attacker found decides the answer. Sliders are
-// looked for only when one stands on the square's lines.
+// then knights, king and pawns; the first attacker found decides the answer. The rays are
+// walked only when a slider stands on the square's lines and the looked-up attack set
+// reaches one.
 template <Colour A>
 inline U8 attacker_of(unsigned square, const Bitboard& b) {
     const U64* pieces = pieces_of<A>(b);
     const U8* names = names_of<A>(b);
     const U64 occupied = b.all_piece;
-    const U64 straight = pieces[rook] | pieces[queen], diagonal = pieces[bishop] | pieces[queen];
 
-    if constexpr (wide_registers) {
-        if (straight & straight_lines[square])
-            if (rook_attacks(square, occupied) & straight) return first_slider<rook>(square, straight, occupied, names);
-        if (diagonal & diagonal_lines[square])
-            if (bishop_attacks(square, occupied) & diagonal)
-                return first_slider<bishop>(square, diagonal, occupied, names);
-    } else {
-        // In the 32-bit build the lookup measured dearer than walking the rays. The square's
-        // half is known only at run time here, and a branch on it measured slower than
-        // whole-set tests.
-        constexpr Half H = Half::any;
-        if (straight & straight_lines[square]) {
-            if (U8 t = slider_on_ray<North, H>(square, straight, occupied, names)) return t;
-            if (U8 t = slider_on_ray<West, H>(square, straight, occupied, names)) return t;
-            if (U8 t = slider_on_ray<South, H>(square, straight, occupied, names)) return t;
-            if (U8 t = slider_on_ray<East, H>(square, straight, occupied, names)) return t;
-        }
-        if (diagonal & diagonal_lines[square]) {
-            if (U8 t = slider_on_ray<North_east, H>(square, diagonal, occupied, names)) return t;
-            if (U8 t = slider_on_ray<North_west, H>(square, diagonal, occupied, names)) return t;
-            if (U8 t = slider_on_ray<South_west, H>(square, diagonal, occupied, names)) return t;
-            if (U8 t = slider_on_ray<South_east, H>(square, diagonal, occupied, names)) return t;
-        }
-    }
+    if (const U64 straight = pieces[rook] | pieces[queen]; straight & straight_lines[square])
+        if (rook_attacks(square, occupied) & straight) return first_slider<rook>(square, straight, occupied, names);
+    if (const U64 diagonal = pieces[bishop] | pieces[queen]; diagonal & diagonal_lines[square])
+        if (bishop_attacks(square, occupied) & diagonal) return first_slider<bishop>(square, diagonal, occupied, names);
     if constexpr (wide_registers) {
         return leaper_attacker<A>(square, pieces);
     } else {

@@ -78,7 +78,8 @@ VORUN_INLINE U64 slider_reach(unsigned s, U64 occupied) {
 }
 
 // The captures of the slider on s among `hits` (targets it attacks, at most one per ray), in
-// ray order.
+// ray order. Capture words here and below join the victim's code to a word built without it,
+// whose piece part the compiler then builds once per piece.
 template <Colour C, unsigned Lines, class Half_tag_type>
 VORUN_INLINE void captures_along(Appender& out, const U8* enemy_names, unsigned s, U64 hits, unsigned type) {
     for_each_ray<Lines>([&](auto ray) VORUN_LAMBDA_INLINE {
@@ -86,7 +87,7 @@ VORUN_INLINE void captures_along(Appender& out, const U8* enemy_names, unsigned 
         if (!Walk::meets(s, hits)) return;
         const unsigned t = Walk::nearest(s, hits);
         const unsigned c = enemy_names[t];
-        out.add(make_move_word(c, capture_move, s, t, type), 10 * static_cast<int>(c) - static_cast<int>(type));
+        out.add(make_move_word(0, capture_move, s, t, type) | c, 10 * static_cast<int>(c) - static_cast<int>(type));
     });
 }
 
@@ -112,7 +113,7 @@ VORUN_INLINE void slider_captures(Appender& out, const Bitboard& b, U64 targets)
                     const unsigned t = Walk::nearest(s, occupied);
                     if (!Walk::holds(targets, t)) return;
                     const unsigned c = enemy_names[t];
-                    out.add(make_move_word(c, capture_move, s, t, Type),
+                    out.add(make_move_word(0, capture_move, s, t, Type) | c,
                             10 * static_cast<int>(c) - static_cast<int>(Type));
                 });
             }
@@ -132,7 +133,7 @@ VORUN_INLINE void leaper_captures(Appender& out, const Bitboard& b, unsigned s, 
     const U8* enemy_names = names_of<opponent<C>>(b);
     for_each_square(hits, [&](unsigned t) {
         const unsigned c = enemy_names[t];
-        out.add(make_move_word(c, capture_move, s, t, type), 10 * static_cast<int>(c) - static_cast<int>(type));
+        out.add(make_move_word(0, capture_move, s, t, type) | c, 10 * static_cast<int>(c) - static_cast<int>(type));
     });
 }
 
@@ -199,8 +200,8 @@ inline void generate_captures(Move_list& list, const Bitboard& b) {
             for (U64 set = meet_in<R>(pawn_attacks[s], targets); set; set &= set - 1) {
                 const unsigned t = bit_scan_forward(set);
                 const unsigned c = enemy_names[t];
-                for (unsigned type :
-                     {capture_promote_queen, capture_promote_rook, capture_promote_bishop, capture_promote_knight})
+                for (unsigned type : {capture_promote_queen, capture_promote_rook, capture_promote_bishop,
+                                      capture_promote_knight})
                     out.add(make_move_word(c, type, s, t, pawn), static_cast<int>(type));
             }
         } else {
@@ -233,7 +234,6 @@ template <Colour C>
 inline void generate_quiet(Move_list& list, const Bitboard& b) {
     using namespace generate_detail;
     constexpr int forward = C == white ? 8 : -8;
-    constexpr unsigned start_rank = C == white ? 1 : 6;
     constexpr unsigned home = C == white ? 0 : 56; // first square of the back rank
     const U64* own = pieces_of<C>(b);
     const U64 empty = ~b.all_piece;
@@ -269,21 +269,22 @@ inline void generate_quiet(Move_list& list, const Bitboard& b) {
             });
         });
     });
-    // A push stays in the word its reach names, the double step included; pushes to the
-    // last rank are promotions, which the capture generator makes.
-    constexpr int pawn_step = C == white ? 1 : -1;
-    constexpr unsigned before_last_rank = C == white ? 6 : 1;
+    // Pushes by whole sets: a pawn's single step lands on the square ahead, so the single
+    // steps in ascending order are the pawns in ascending order. Steps to the last rank are
+    // promotions, which the capture generator makes.
+    constexpr U64 start_rank = C == white ? 0x000000000000ff00ull : 0x00ff000000000000ull;
+    constexpr U64 last_rank = C == white ? 0xff00000000000000ull : 0x00000000000000ffull;
+    auto ahead = [](U64 set) { return C == white ? set << 8 : set >> 8; };
     const U64 pawns = own[pawn] & pawn_ranks;
+    const U64 singles = ahead(pawns) & empty;
+    const U64 doubles = ahead(ahead(pawns & start_rank) & empty) & empty;
     // Two pushes at most from each of the six ranks a pawn can stand on.
     with_room<2 * 48>(out, [&](auto checked) VORUN_LAMBDA_INLINE {
-        for_each_square_by_reach<pawn_step, pawn_step>(pawns, [&](unsigned s, auto reach) VORUN_LAMBDA_INLINE {
-            constexpr Half R = decltype(reach)::value;
-            const unsigned single = s + forward, twice = single + forward;
-            if (!holds_in<R>(empty, single)) return;
-            const bool double_step = (s >> 3) == start_rank && holds_in<R>(empty, twice);
+        for_each_square_by_half(singles & ~last_rank, [&](unsigned single, auto) VORUN_LAMBDA_INLINE {
+            const unsigned s = single - forward, twice = single + forward;
+            const bool double_step = holds_in<Half::any>(doubles, twice);
             if (C == black && double_step) append_quiet(out, make_move_word(0, quiet_move, s, twice, pawn), checked);
-            if ((s >> 3) != before_last_rank)
-                append_quiet(out, make_move_word(0, quiet_move, s, single, pawn), checked);
+            append_quiet(out, make_move_word(0, quiet_move, s, single, pawn), checked);
             if (C == white && double_step) append_quiet(out, make_move_word(0, quiet_move, s, twice, pawn), checked);
         });
     });
