@@ -64,54 +64,6 @@ void Hash::look_hash_move(U64 key, Move_list& list, U8& found) {
     if (e.move_lock == static_cast<U32>(key >> 32)) move_to_front(list, e.best_move, found);
 }
 
-Move Hash::stored_move(U64 key) {
-    if (p_hash_moves == nullptr) fatal("Hash::look_hash_move  p_hash_moves == NULL ");
-    const Hash_entry& e = p_hash_moves[key & hash_mask];
-    return e.move_lock == static_cast<U32>(key >> 32) ? e.best_move : 0;
-}
-
-int Hash::look_hash_score_white(U64 key, U8 ply, U8 depth, int alpha, int beta) {
-    if (p_hash_moves == nullptr) fatal("Hash::look_hash_score_white  p_hash_moves == NULL ");
-    const Hash_entry& e = p_hash_moves[key & hash_mask];
-    if (e.score_lock != static_cast<U32>(key >> 32)) return NO_VALUE;
-    if (e.score_depth < static_cast<int>(depth) - static_cast<int>(ply)) return NO_VALUE;
-    if (e.score_flag == cut_off_score) return e.score >= beta ? e.score : NO_VALUE;
-    return e.score < alpha ? e.score : NO_VALUE;
-}
-
-int Hash::look_hash_score_black(U64 key, U8 ply, U8 depth, int alpha, int beta) {
-    if (p_hash_moves == nullptr) fatal("Hash::look_hash_score_black  p_hash_moves == NULL ");
-    const Hash_entry& e = p_hash_moves[key & hash_mask];
-    if (e.score_lock != static_cast<U32>(key >> 32)) return NO_VALUE;
-    if (e.score_depth < static_cast<int>(depth) - static_cast<int>(ply)) return NO_VALUE;
-    if (e.score_flag == cut_off_score) return e.score <= alpha ? e.score : NO_VALUE;
-    return e.score > beta ? e.score : NO_VALUE;
-}
-
-void Hash::save_best_move(Move best, U64 key, int score, U8 flag, U8 ply, U8 depth) {
-    if (p_hash_moves == nullptr) fatal("Hash::save_best_hash_move  p_hash_moves == NULL ");
-    const U8 remaining = static_cast<U8>(depth - ply);
-    const U32 lock = static_cast<U32>(key >> 32);
-    const std::size_t slot = static_cast<std::size_t>(key & hash_mask);
-    Hash_entry& e = p_hash_moves[slot];
-    if (e.move_lock == 0 || e.move_age != hash_age || remaining >= e.move_depth) {
-        e.move_lock = lock;
-        e.move_depth = remaining;
-        e.best_move = best;
-        e.move_age = hash_age;
-    }
-    if (e.score_lock == 0 || hash_age > e.score_age + 1 || remaining >= e.score_depth)
-        save_hash_score(lock, score, flag, remaining, slot);
-}
-
-void Hash::save_hash_score(U32 lock, int score, U8 flag, U8 remaining_depth, std::size_t index) {
-    if (p_hash_moves == nullptr) fatal("Hash::save_hash_score  p_hash_moves == NULL ");
-    Hash_entry& e = p_hash_moves[index];
-    e.score_lock = lock;
-    e.score = score;
-    e.score_flag = flag;
-    e.score_depth = remaining_depth;
-    e.score_age = hash_age;
-}
+void Hash::fail_without_table(const char* message) { fatal(message); }
 
 } // namespace vorun

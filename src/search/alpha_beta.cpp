@@ -71,13 +71,25 @@ template <Colour C>
 }
 
 template <Colour C>
+int null_move_search(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 in_check, U8 child_ply, U64 key);
+
+// The conditions of the null move, tested in the node before the call.
+inline bool null_move_possible(U8 depth, U8 ply, int last_move_type, U8 pv, U8 in_check, U8 null_done) {
+    return search_state.null_move_allowed == 1 && null_done == 0 && depth > 3 && depth - ply >= 2 && pv == 0 &&
+           last_move_type != capture_move && in_check == 0;
+}
+
+template <Colour C>
 int null_move(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 pv, U8 in_check, U8 null_done,
               U8 child_ply, U64 key) {
+    if (!null_move_possible(depth, ply, last_move_type, pv, in_check, null_done)) return NO_VALUE;
+    return null_move_search<C>(alpha, beta, depth, ply, last_move_type, in_check, child_ply, key);
+}
+
+template <Colour C>
+int null_move_search(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 in_check, U8 child_ply, U64 key) {
     constexpr bool is_white = C == white;
     constexpr Colour O = opponent<C>;
-    if (!(search_state.null_move_allowed == 1 && null_done == 0 && depth > 3 && depth - ply >= 2 && pv == 0 &&
-          last_move_type != capture_move && in_check == 0))
-        return NO_VALUE;
 
     // Pass the move to the opponent.
     Bitboard& b = bitboard;
@@ -156,10 +168,11 @@ int interior_node(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 
     }
 
     // Step 7. Null move: if passing still holds the bound, a real move will too.
-    if (const int score = null_move<C>(alpha, beta, depth, ply, last_move_type, pv, in_check, null_done,
-                                       static_cast<U8>(ply + 1), key);
-        score != NO_VALUE)
-        return score;
+    if (null_move_possible(depth, ply, last_move_type, pv, in_check, null_done)) {
+        const int score =
+            null_move_search<C>(alpha, beta, depth, ply, last_move_type, in_check, static_cast<U8>(ply + 1), key);
+        if (score != NO_VALUE) return score;
+    }
 
     // Step 8. Generation and ordering: table move, best capture, killers, captures, quiet moves.
     // The quiet moves are generated only when no move before them has cut.

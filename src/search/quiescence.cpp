@@ -23,8 +23,8 @@ constexpr int stand_pat_adjustment = 160;
 
 } // namespace
 
-template <Colour C>
-int quiescence_captures(int alpha, int beta, U8 ply, U8 pv, int stand_pat) {
+template <Colour C, bool PV>
+int quiescence_captures(int alpha, int beta, U8 ply, int stand_pat) {
     constexpr bool is_white = C == white;
     constexpr Colour O = opponent<C>;
     Bitboard& b = bitboard;
@@ -62,29 +62,29 @@ int quiescence_captures(int alpha, int beta, U8 ply, U8 pv, int stand_pat) {
         select_capture(list, i);
         make_move<C>(b, i, ply, list.move);
         const Move m = list.move[i];
-        if (pv) pv_store.current_line.moves[ply] = m;
+        if constexpr (PV) pv_store.current_line.moves[ply] = m;
         if (captured(m) == king) {
             // The opponent's last move left its king en prise: the worst result it can have.
             const int score = mated_score<!is_white>(ply);
             unmake_move<C>(b, i, ply, list.move);
-            if (pv) take_path_as_best(score, ply);
+            if constexpr (PV) take_path_as_best(score, ply);
             return score;
         }
-        const int score = quiescence<O>(alpha, beta, static_cast<U8>(ply + 1), pv);
+        const int score = quiescence<O>(alpha, beta, static_cast<U8>(ply + 1), PV);
         unmake_move<C>(b, i, ply, list.move);
         if (is_white ? score > best : score < best) {
             if (is_white ? score > alpha : score < beta) {
                 if (is_white ? score >= beta : score <= alpha) return score;
                 (is_white ? alpha : beta) = score;
                 raised = true;
-                if (pv) copy_best_line_out(line);
+                if constexpr (PV) copy_best_line_out(line);
             }
             best = score;
         }
     }
 
     // Step 12. Publish the line through the best result.
-    if (raised && pv) {
+    if (PV && raised) {
         if (best == stand_pat)
             take_path_as_best(stand_pat, ply);
         else
@@ -93,8 +93,10 @@ int quiescence_captures(int alpha, int beta, U8 ply, U8 pv, int stand_pat) {
     return best;
 }
 
-template int quiescence_captures<white>(int, int, U8, U8, int);
-template int quiescence_captures<black>(int, int, U8, U8, int);
+template int quiescence_captures<white, true>(int, int, U8, int);
+template int quiescence_captures<white, false>(int, int, U8, int);
+template int quiescence_captures<black, true>(int, int, U8, int);
+template int quiescence_captures<black, false>(int, int, U8, int);
 
 int quiescence_white(int alpha, int beta, U8 ply, U8 pv) { return quiescence<white>(alpha, beta, ply, pv); }
 int quiescence_black(int alpha, int beta, U8 ply, U8 pv) { return quiescence<black>(alpha, beta, ply, pv); }

@@ -10,9 +10,10 @@ namespace vorun {
 int quiescence_white(int alpha, int beta, U8 ply, U8 pv);
 int quiescence_black(int alpha, int beta, U8 ply, U8 pv);
 
-// The node from step 2 on, for a stand-pat value that does not end it.
-template <Colour C>
-int quiescence_captures(int alpha, int beta, U8 ply, U8 pv, int stand_pat);
+// The node from step 2 on, for a stand-pat value that does not end it; one body for nodes on
+// the principal variation and one for the others, which keep no line.
+template <Colour C, bool PV>
+int quiescence_captures(int alpha, int beta, U8 ply, int stand_pat);
 
 // Steps 1 and 2, compiled into each caller: most nodes end on their stand-pat value.
 template <Colour C>
@@ -30,7 +31,8 @@ template <Colour C>
 
     // Step 2. Stand pat, fail-soft.
     if (C == white ? stand_pat > alpha && stand_pat >= beta : stand_pat < beta && stand_pat <= alpha) return stand_pat;
-    return quiescence_captures<C>(alpha, beta, ply, pv, stand_pat);
+    return pv ? quiescence_captures<C, true>(alpha, beta, ply, stand_pat)
+              : quiescence_captures<C, false>(alpha, beta, ply, stand_pat);
 }
 
 } // namespace vorun
