@@ -171,20 +171,53 @@ int castled_rook_term(unsigned k, U64 own_rooks) {
     return (home_rank & rooks_beside_king<C>[k]) ? -castled_rook_penalty : 0;
 }
 
-// Square tables of each side's pawns: the endgame table, or one chosen by the own king's square.
-const Table& white_pawn_table(unsigned k, bool endgame) {
-    if (endgame) return white_pawn_end;
+// The four square tables of each side's pawns side by side, one 16-bit lane each, so that one
+// walk of the pawns sums all four: the endgame table, and the tables chosen by the own king's
+// wing in the middlegame. Every entry is positive or 0 and eight pawns stay far below a lane's
+// limit, so no lane carries into the next.
+enum Pawn_lane : unsigned { end_lane, king_side_lane, queen_side_lane, centre_lane };
+constexpr unsigned lane_bits = 16;
+
+constexpr std::array<U64, 64> pawn_lanes(const Table& end, const Table& king_side, const Table& queen_side,
+                                         const Table& centre) {
+    std::array<U64, 64> t{};
+    for (int s = 0; s < 64; ++s)
+        t[s] = U64(U8(end[s])) << (lane_bits * end_lane) | U64(U8(king_side[s])) << (lane_bits * king_side_lane) |
+               U64(U8(queen_side[s])) << (lane_bits * queen_side_lane) |
+               U64(U8(centre[s])) << (lane_bits * centre_lane);
+    return t;
+}
+constexpr auto white_pawn_lanes =
+    pawn_lanes(white_pawn_end, white_pawn_king_side, white_pawn_queen_side, white_pawn_centre);
+constexpr auto black_pawn_lanes =
+    pawn_lanes(black_pawn_end, black_pawn_king_side, black_pawn_queen_side, black_pawn_centre);
+static_assert([] {
+    for (const Table* t : {&white_pawn_end, &white_pawn_king_side, &white_pawn_queen_side, &white_pawn_centre,
+                           &black_pawn_end, &black_pawn_king_side, &black_pawn_queen_side, &black_pawn_centre})
+        for (auto v : *t)
+            if (v < 0 || 8 * v >= 1 << lane_bits) return false;
+    return true;
+}());
+static_assert(white_pawn_lanes[19] == (U64{10} | U64{15} << 16 | U64{15} << 32 | U64{15} << 48)); // d3
+
+// Which of a side's pawn tables counts: the endgame table, or one chosen by the own king's square.
+unsigned white_pawn_lane(unsigned k, bool endgame) {
+    if (endgame) return end_lane;
     if (k == no_king) k = a1;
-    if (k == g1 || k == h1) return white_pawn_king_side;
-    if (k == a1 || k == b1 || k == c1) return white_pawn_queen_side;
-    return white_pawn_centre;
+    if (k == g1 || k == h1) return king_side_lane;
+    if (k == a1 || k == b1 || k == c1) return queen_side_lane;
+    return centre_lane;
 }
 
-const Table& black_pawn_table(unsigned k, bool endgame) {
-    if (endgame) return black_pawn_end;
-    if (k == g8 || k == h8) return black_pawn_king_side;
-    if (k == a8 || k == b8 || k == c8) return black_pawn_queen_side;
-    return black_pawn_centre;
+unsigned black_pawn_lane(unsigned k, bool endgame) {
+    if (endgame) return end_lane;
+    if (k == g8 || k == h8) return king_side_lane;
+    if (k == a8 || k == b8 || k == c8) return queen_side_lane;
+    return centre_lane;
+}
+
+inline int lane_of(U64 lanes, unsigned lane) {
+    return static_cast<int>(static_cast<U32>(lanes >> (lane_bits * lane)) & ((1u << lane_bits) - 1));
 }
 
 // Each side's phase follows the opponent's material: bit 0 white in its endgame, bit 1 black.
@@ -207,10 +240,13 @@ int pawn_structure_terms(U64 white_pawns, U64 black_pawns) {
 
 // A king move or a change of phase leaves the pawns as they were: below the entries of pawns,
 // kings and phase, each slot of these keeps the last pawn structure hashed to it with its
-// terms, matched exactly (a slot still zero holds the true terms of no pawns, 0).
+// terms and the lanes of each side's square tables, matched exactly (a slot still zero holds
+// the true values of no pawns, all 0).
 struct Pawn_entry {
     U64 white_pawns;
     U64 black_pawns;
+    U64 white_squares; // white_pawn_lanes summed over the white pawns
+    U64 black_squares;
     int score;
 };
 constexpr unsigned pawn_entry_bits = 12;
@@ -225,24 +261,26 @@ inline U32 pawn_mix(U64 white_pawns, U64 black_pawns) {
     return w * mix_white + d * mix_black;
 }
 
-int cached_pawn_structure_terms(U64 white_pawns, U64 black_pawns) {
+const Pawn_entry& pawn_entry(U64 white_pawns, U64 black_pawns) {
     Pawn_entry& e = pawn_entries[pawn_mix(white_pawns, black_pawns) >> (32 - pawn_entry_bits)];
-    if (e.white_pawns != white_pawns || e.black_pawns != black_pawns)
-        e = {white_pawns, black_pawns, pawn_structure_terms(white_pawns, black_pawns)};
-    return e.score;
+    if (e.white_pawns != white_pawns || e.black_pawns != black_pawns) {
+        U64 white_squares = 0, black_squares = 0;
+        for_each_square(white_pawns, [&](unsigned s) { white_squares += white_pawn_lanes[s]; });
+        for_each_square(black_pawns, [&](unsigned s) { black_squares += black_pawn_lanes[s]; });
+        e = {white_pawns, black_pawns, white_squares, black_squares, pawn_structure_terms(white_pawns, black_pawns)};
+    }
+    return e;
 }
 
 // Pawn and king terms but the castled-rook term: all of them depend only on the pawn sets, the
 // king squares (no_king when there is none) and the two phases.
 int structure_terms(U64 white_pawns, U64 black_pawns, unsigned white_king, unsigned black_king, unsigned phase) {
     const bool white_end = phase & white_endgame, black_end = phase & black_endgame;
-    int score = cached_pawn_structure_terms(white_pawns, black_pawns);
+    const Pawn_entry& pawns = pawn_entry(white_pawns, black_pawns);
+    int score = pawns.score + lane_of(pawns.white_squares, white_pawn_lane(white_king, white_end)) -
+                lane_of(pawns.black_squares, black_pawn_lane(black_king, black_end));
     if (white_king != no_king) score += king_placement<white>(white_king, white_pawns, white_end);
     if (black_king != no_king) score -= king_placement<black>(black_king, black_pawns, black_end);
-    const Table& white_pawn_square = white_pawn_table(white_king, white_end);
-    for_each_square(white_pawns, [&](unsigned s) { score += white_pawn_square[s]; });
-    const Table& black_pawn_square = black_pawn_table(black_king, black_end);
-    for_each_square(black_pawns, [&](unsigned s) { score -= black_pawn_square[s]; });
     return score;
 }
 
