@@ -84,10 +84,17 @@ VORUN_INLINE U8 first_slider(unsigned square, U64 candidates, U64 occupied, cons
     }
 }
 
+// The same, from the looked-up attack set: the rays are walked only when it reaches a
+// candidate. Out of line, so that the test stays short for the many squares with no slider on
+// their lines.
+template <unsigned Lines>
+[[gnu::noinline]] U8 looked_up_slider(unsigned square, U64 candidates, U64 occupied, const U8* names) {
+    const U64 reach = Lines == rook ? rook_attacks(square, occupied) : bishop_attacks(square, occupied);
+    return reach & candidates ? first_slider<Lines>(square, candidates, occupied, names) : 0;
+}
+
 // Is `square` attacked by colour A? Rays north, west, south, east, then the diagonals,
-// then knights, king and pawns; the first attacker found decides the answer. The rays are
-// walked only when a slider stands on the square's lines and the looked-up attack set
-// reaches one.
+// then knights, king and pawns; the first attacker found decides the answer.
 template <Colour A>
 inline U8 attacker_of(unsigned square, const Bitboard& b) {
     const U64* pieces = pieces_of<A>(b);
@@ -95,9 +102,9 @@ inline U8 attacker_of(unsigned square, const Bitboard& b) {
     const U64 occupied = b.all_piece;
 
     if (const U64 straight = pieces[rook] | pieces[queen]; straight & straight_lines[square])
-        if (rook_attacks(square, occupied) & straight) return first_slider<rook>(square, straight, occupied, names);
+        if (U8 t = looked_up_slider<rook>(square, straight, occupied, names)) return t;
     if (const U64 diagonal = pieces[bishop] | pieces[queen]; diagonal & diagonal_lines[square])
-        if (bishop_attacks(square, occupied) & diagonal) return first_slider<bishop>(square, diagonal, occupied, names);
+        if (U8 t = looked_up_slider<bishop>(square, diagonal, occupied, names)) return t;
     if constexpr (wide_registers) {
         return leaper_attacker<A>(square, pieces);
     } else {
