@@ -17,6 +17,7 @@
 
 using namespace vorun;
 using vorun_test::set_position;
+using vorun_test::suite_fens;
 
 namespace {
 
@@ -93,19 +94,6 @@ unsigned long long perft(int depth, U8 ply) {
 
 unsigned long long perft_of_side_to_move(int depth) {
     return bitboard.colour_move == white ? perft<white>(depth, 0) : perft<black>(depth, 0);
-}
-
-std::vector<std::string> suite_fens() {
-    std::vector<std::string> fens;
-    const char* data = std::getenv("VORUN_TEST_DATA");
-    std::ifstream in(std::string(data ? data : "tests/data") + "/perft-suite.epd");
-    for (std::string line; std::getline(in, line);)
-        if (const std::size_t end = line.find(';'); end != std::string::npos) {
-            std::string fen = line.substr(0, end);
-            while (!fen.empty() && fen.back() == ' ') fen.pop_back();
-            fens.push_back(fen);
-        }
-    return fens;
 }
 
 // The generators visit squares in ascending order and directions in one fixed order for both

@@ -21,17 +21,9 @@
 
 using namespace vorun;
 using vorun_test::set_position;
+using vorun_test::suite_fens;
 
 namespace {
-
-std::vector<std::string> suite_fens() {
-    std::vector<std::string> fens;
-    const char* data = std::getenv("VORUN_TEST_DATA");
-    std::ifstream in(std::string(data ? data : "tests/data") + "/perft-suite.epd");
-    for (std::string line; std::getline(in, line);)
-        if (const std::size_t end = line.find(';'); end != std::string::npos) fens.push_back(line.substr(0, end));
-    return fens;
-}
 
 template <Colour C>
 std::vector<Move> full_list(Move_list& list) {

@@ -1,6 +1,9 @@
 // Position set-up helpers shared by the unit tests.
 #include "support/fixtures.h"
 
+#include <cstdlib>
+#include <fstream>
+
 #include "board/bitboard.h"
 #include "board/move.h"
 #include "board/square_values.h"
@@ -47,6 +50,19 @@ std::string move_text(unsigned move) {
     s += static_cast<char>('a' + vorun::to(move) % 8);
     s += static_cast<char>('1' + vorun::to(move) / 8);
     return s;
+}
+
+std::vector<std::string> suite_fens() {
+    std::vector<std::string> fens;
+    const char* data = std::getenv("VORUN_TEST_DATA");
+    std::ifstream in(std::string(data ? data : "tests/data") + "/perft-suite.epd");
+    for (std::string line; std::getline(in, line);)
+        if (const std::size_t end = line.find(';'); end != std::string::npos) {
+            std::string fen = line.substr(0, end);
+            while (!fen.empty() && fen.back() == ' ') fen.pop_back();
+            fens.push_back(fen);
+        }
+    return fens;
 }
 
 } // namespace vorun_test

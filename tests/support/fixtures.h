@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace vorun_test {
 
@@ -11,6 +12,10 @@ void set_position(const std::string& fen);
 
 // The same for a whole position line ("position startpos moves e2e4", ...).
 void set_position_line(const std::string& line);
+
+// The FENs of tests/data/perft-suite.epd (under VORUN_TEST_DATA), trailing blanks removed;
+// empty when the file is not found.
+std::vector<std::string> suite_fens();
 
 // Text of a move word, e.g. "e7e8" (no promotion letter).
 std::string move_text(unsigned move);
