@@ -159,16 +159,20 @@ VORUN_INLINE void slider_quiets(Appender& out, const Bitboard& b) {
     });
 }
 
-// Squares from which a pawn of C has something for the capture generator: a target on one of
-// its attack squares, the promotion rank, or the en passant rank while a capture is open.
+// Squares of ranks 2..7 from which a pawn of C has something for the capture generator: a
+// target on one of its attack squares, the promotion rank, or the en passant rank while a
+// capture is open. The file and rank masks are joined before the shifts.
 template <Colour C>
 inline U64 pawns_with_captures(const Bitboard& b, U64 targets) {
     constexpr U64 a_file = 0x0101010101010101ull;
     constexpr U64 h_file = a_file << 7;
     constexpr U64 promotion_rank = C == white ? 0x00ff000000000000ull : 0x000000000000ff00ull;
     constexpr U64 en_passant_rank = C == white ? 0x000000ff00000000ull : 0x00000000ff000000ull;
-    const U64 attackers = C == white ? ((targets & ~a_file) >> 9) | ((targets & ~h_file) >> 7)
-                                     : ((targets & ~h_file) << 9) | ((targets & ~a_file) << 7);
+    constexpr U64 from_a = C == white ? ~a_file & pawn_ranks << 9 : ~a_file & pawn_ranks >> 7;
+    constexpr U64 from_h = C == white ? ~h_file & pawn_ranks << 7 : ~h_file & pawn_ranks >> 9;
+    static_assert((promotion_rank | en_passant_rank) == ((promotion_rank | en_passant_rank) & pawn_ranks));
+    const U64 attackers = C == white ? ((targets & from_a) >> 9) | ((targets & from_h) >> 7)
+                                     : ((targets & from_h) << 9) | ((targets & from_a) << 7);
     return attackers | promotion_rank | (b.taking_passage_yes == 1 ? en_passant_rank : 0);
 }
 
@@ -188,7 +192,7 @@ inline void generate_captures(Move_list& list, const Bitboard& b) {
     Appender out{list, 0};
 
     constexpr int pawn_step = C == white ? 1 : -1;
-    const U64 pawns = own[pawn] & pawn_ranks & pawns_with_captures<C>(b, targets);
+    const U64 pawns = own[pawn] & pawns_with_captures<C>(b, targets);
     for_each_square_by_reach<pawn_step, pawn_step>(pawns, [&](unsigned s, auto reach) VORUN_LAMBDA_INLINE {
         constexpr Half R = decltype(reach)::value;
         const unsigned rank = s >> 3, file = s & 7;
