@@ -82,6 +82,13 @@ VORUN_INLINE U64 slider_reach(unsigned s, U64 occupied) {
 // whose piece part the compiler then builds once per piece.
 template <Colour C, unsigned Lines, class Half_tag_type>
 VORUN_INLINE void captures_along(Appender& out, const U8* enemy_names, unsigned s, U64 hits, unsigned type) {
+    // A lone target needs no ray to order it.
+    if (!(hits & (hits - 1))) {
+        const unsigned t = bit_scan_forward(hits);
+        const unsigned c = enemy_names[t];
+        out.add(make_move_word(0, capture_move, s, t, type) | c, 10 * static_cast<int>(c) - static_cast<int>(type));
+        return;
+    }
     for_each_ray<Lines>([&](auto ray) VORUN_LAMBDA_INLINE {
         using Walk = Ray_from<decltype(ray), Half_tag_type::value>;
         if (!Walk::meets(s, hits)) return;
