@@ -24,7 +24,7 @@ constexpr int stand_pat_adjustment = 160;
 } // namespace
 
 template <Colour C, bool PV>
-int quiescence_captures(int alpha, int beta, U8 ply, int stand_pat) {
+int quiescence_captures(int alpha, int beta, unsigned ply, int stand_pat) {
     constexpr bool is_white = C == white;
     constexpr Colour O = opponent<C>;
     Bitboard& b = bitboard;
@@ -92,10 +92,10 @@ int quiescence_captures(int alpha, int beta, U8 ply, int stand_pat) {
     return best;
 }
 
-template int quiescence_captures<white, true>(int, int, U8, int);
-template int quiescence_captures<white, false>(int, int, U8, int);
-template int quiescence_captures<black, true>(int, int, U8, int);
-template int quiescence_captures<black, false>(int, int, U8, int);
+template int quiescence_captures<white, true>(int, int, unsigned, int);
+template int quiescence_captures<white, false>(int, int, unsigned, int);
+template int quiescence_captures<black, true>(int, int, unsigned, int);
+template int quiescence_captures<black, false>(int, int, unsigned, int);
 
 int quiescence_white(int alpha, int beta, U8 ply, U8 pv) { return quiescence<white>(alpha, beta, ply, pv); }
 int quiescence_black(int alpha, int beta, U8 ply, U8 pv) { return quiescence<black>(alpha, beta, ply, pv); }
