@@ -74,8 +74,8 @@ public:
             [[fallthrough]];
         case Stage::captures:
             while (index_ < captures_) {
-                select_capture(list_, index_);
-                const Move m = list_.move[index_++];
+                const Move m = next_capture(list_, index_, captures_);
+                ++index_;
                 if (!given(m)) return m;
             }
             if (!quiets_ready_) generate_quiets();

@@ -28,6 +28,23 @@ inline void select_capture(Move_list& list, unsigned i) {
     list.sort_value[i] = best_value;
 }
 
+// The same step for a reader that walks the block once: the entry at `i` is returned and not
+// written back, as nothing reads the prefix again.
+inline Move next_capture(Move_list& list, unsigned i, unsigned n) {
+    Move best_move = list.move[i];
+    int best_value = list.sort_value[i];
+    for (unsigned j = i + 1; j < n; ++j)
+        if (best_value < list.sort_value[j]) {
+            const Move m = list.move[j];
+            const int v = list.sort_value[j];
+            list.move[j] = best_move;
+            list.sort_value[j] = best_value;
+            best_move = m;
+            best_value = v;
+        }
+    return best_move;
+}
+
 // Descending exchange sort of the capture block; its treatment of equal values is part of the order.
 inline void sort_captures(Move_list& list) {
     for (unsigned i = 0; i < list.capture_count; ++i) select_capture(list, i);

@@ -24,7 +24,7 @@ constexpr int stand_pat_adjustment = 160;
 } // namespace
 
 template <Colour C, bool PV>
-int quiescence_captures(int alpha, int beta, U8 ply, int stand_pat) {
+int quiescence_captures(int alpha, int beta, unsigned ply, int stand_pat) {
     constexpr bool is_white = C == white;
     constexpr Colour O = opponent<C>;
     Bitboard& b = bitboard;
@@ -58,20 +58,19 @@ int quiescence_captures(int alpha, int beta, U8 ply, int stand_pat) {
     line.count = 0;
     line.score_move = 0;
     // The sort is done one step at a time: most nodes cut before their last capture.
-    for (U8 i = 0; i < list.capture_count; ++i) {
-        select_capture(list, i);
-        make_move<C>(b, i, ply, list.move);
-        const Move m = list.move[i];
+    const unsigned count = list.capture_count;
+    for (unsigned i = 0; i < count; ++i) {
+        const Move m = next_capture(list, i, count);
         if constexpr (PV) pv_store.current_line.moves[ply] = m;
         if (captured(m) == king) {
             // The opponent's last move left its king en prise: the worst result it can have.
             const int score = mated_score<!is_white>(ply);
-            unmake_move<C>(b, i, ply, list.move);
             if constexpr (PV) take_path_as_best(score, ply);
             return score;
         }
+        make_move<C>(b, 0, ply, &m);
         const int score = quiescence<O>(alpha, beta, static_cast<U8>(ply + 1), PV);
-        unmake_move<C>(b, i, ply, list.move);
+        unmake_move<C>(b, 0, ply, &m);
         if (is_white ? score > best : score < best) {
             if (is_white ? score > alpha : score < beta) {
                 if (is_white ? score >= beta : score <= alpha) return score;
@@ -93,10 +92,10 @@ int quiescence_captures(int alpha, int beta, U8 ply, int stand_pat) {
     return best;
 }
 
-template int quiescence_captures<white, true>(int, int, U8, int);
-template int quiescence_captures<white, false>(int, int, U8, int);
-template int quiescence_captures<black, true>(int, int, U8, int);
-template int quiescence_captures<black, false>(int, int, U8, int);
+template int quiescence_captures<white, true>(int, int, unsigned, int);
+template int quiescence_captures<white, false>(int, int, unsigned, int);
+template int quiescence_captures<black, true>(int, int, unsigned, int);
+template int quiescence_captures<black, false>(int, int, unsigned, int);
 
 int quiescence_white(int alpha, int beta, U8 ply, U8 pv) { return quiescence<white>(alpha, beta, ply, pv); }
 int quiescence_black(int alpha, int beta, U8 ply, U8 pv) { return quiescence<black>(alpha, beta, ply, pv); }

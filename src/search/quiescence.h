@@ -13,7 +13,7 @@ int quiescence_black(int alpha, int beta, U8 ply, U8 pv);
 // The node from step 2 on, for a stand-pat value that does not end it; one body for nodes on
 // the principal variation and one for the others, which keep no line.
 template <Colour C, bool PV>
-int quiescence_captures(int alpha, int beta, U8 ply, int stand_pat);
+int quiescence_captures(int alpha, int beta, unsigned ply, int stand_pat);
 
 // Steps 1 and 2, compiled into each caller: most nodes end on their stand-pat value.
 template <Colour C>
