@@ -6,8 +6,8 @@
 
 #include "board/attacks.h"
 #include "board/bitboard.h"
-#include "eval/eval_tables.h"
 #include "board/tables.h"
+#include "eval/eval_tables.h"
 
 namespace vorun {
 
@@ -38,13 +38,14 @@ struct alignas(4) File_reach {
     U8 up;
     U8 down;
 };
-using File_reach_table = std::array<std::array<File_reach, 256>, 64>;
+// Flat, entry (square << 8 | file occupancy): one index formed in a 32-bit register.
+using File_reach_table = std::array<File_reach, 64 * 256>;
 constexpr File_reach_table file_reach = [] {
     File_reach_table t{};
     for (int s = 0; s < 64; ++s)
         for (int occupied = 0; occupied < 256; ++occupied) {
             const int rank = s / 8, file = s % 8;
-            File_reach& e = t[s][occupied];
+            File_reach& e = t[s << 8 | occupied];
             e.up = e.down = static_cast<U8>(s);
             int count = 2;
             for (int r = rank + 1; r < 8; ++r) {
@@ -69,15 +70,15 @@ constexpr File_reach_table file_reach = [] {
 }();
 // A rook on d4 with pieces on d6 and d1: d5, d6, d3, d2, d1; one on a1 of an empty file: a2-a8
 // and itself twice.
-static_assert(file_reach[27][0x29].squares == 5 && file_reach[27][0x29].up == 43 && file_reach[27][0x29].down == 3 &&
-              file_reach[0][1].squares == 9 && file_reach[0][1].up == 0);
+static_assert(file_reach[27 << 8 | 0x29].squares == 5 && file_reach[27 << 8 | 0x29].up == 43 &&
+              file_reach[27 << 8 | 0x29].down == 3 && file_reach[1].squares == 9 && file_reach[1].up == 0);
 
 // Squares of the file a rook on s reaches, up to and including the nearest piece each way,
 // less those holding own pieces; files_occupied is the record's occupancy byte of each file,
 // which make keeps, and own_names the own side's piece type by square, so that the own pieces
 // among the two nearest take a byte test each instead of a gather of the own set.
 inline int file_reach_count(unsigned s, const U8* files_occupied, const U8* own_names) {
-    const File_reach& e = file_reach[s][files_occupied[s & 7]];
+    const File_reach& e = file_reach[s << 8 ^ files_occupied[s & 7]];
     return e.squares - (own_names[e.up] != 0) - (own_names[e.down] != 0);
 }
 
@@ -318,8 +319,18 @@ int cached_structure_terms(U64 white_pawns, U64 black_pawns, unsigned white_king
         slot = (pawn_mix(white_pawns, black_pawns) + kings_and_phase * mix_white) >> (32 - structure_entry_bits);
     }
     Structure_entry& e = structure_entries[slot];
-    if (e.white_pawns == white_pawns && e.black_pawns == black_pawns && e.kings_and_phase == kings_and_phase)
-        return e.score;
+    if constexpr (wide_registers) {
+        if (e.white_pawns == white_pawns && e.black_pawns == black_pawns && e.kings_and_phase == kings_and_phase)
+            return e.score;
+    } else {
+        // One test of the words' differences, instead of the compiler's vector compares.
+        const U32 diff = (static_cast<U32>(e.white_pawns) ^ static_cast<U32>(white_pawns)) |
+                         (static_cast<U32>(e.white_pawns >> 32) ^ static_cast<U32>(white_pawns >> 32)) |
+                         (static_cast<U32>(e.black_pawns) ^ static_cast<U32>(black_pawns)) |
+                         (static_cast<U32>(e.black_pawns >> 32) ^ static_cast<U32>(black_pawns >> 32)) |
+                         (e.kings_and_phase ^ kings_and_phase);
+        if (!diff) return e.score;
+    }
     return refill_structure_entry(e, white_pawns, black_pawns, white_king, black_king, phase, kings_and_phase);
 }
 
