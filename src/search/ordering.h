@@ -9,10 +9,11 @@ namespace vorun {
 using Killer_table = Move[2][ply_slots]; // [0] first killer, [1] second, by ply
 extern Killer_table killer;
 
-// One outer step of the descending exchange sort: brings the entry that belongs at `i` there.
-// Done step by step as each move is needed, the prefix reads exactly as after the full sort.
-inline void select_capture(Move_list& list, unsigned i) {
-    const unsigned n = list.capture_count;
+// One outer step of the descending exchange sort over entries i..n-1: the entry that belongs at
+// `i` is returned with its value, the others exchanged behind it as the full sort would leave
+// them; entry `i` itself is not written. Done as each move is needed, the order is exactly the
+// full sort's.
+inline Move take_best_capture(Move_list& list, unsigned i, unsigned n, int& value) {
     Move best_move = list.move[i];
     int best_value = list.sort_value[i];
     for (unsigned j = i + 1; j < n; ++j)
@@ -24,25 +25,21 @@ inline void select_capture(Move_list& list, unsigned i) {
             best_move = m;
             best_value = v;
         }
-    list.move[i] = best_move;
-    list.sort_value[i] = best_value;
+    value = best_value;
+    return best_move;
 }
 
-// The same step for a reader that walks the block once: the entry at `i` is returned and not
-// written back, as nothing reads the prefix again.
+// The step for a list read again later: entry `i` is written back.
+inline void select_capture(Move_list& list, unsigned i) {
+    int value;
+    list.move[i] = take_best_capture(list, i, list.capture_count, value);
+    list.sort_value[i] = value;
+}
+
+// The step for a reader that walks the block once and never reads the prefix again.
 inline Move next_capture(Move_list& list, unsigned i, unsigned n) {
-    Move best_move = list.move[i];
-    int best_value = list.sort_value[i];
-    for (unsigned j = i + 1; j < n; ++j)
-        if (best_value < list.sort_value[j]) {
-            const Move m = list.move[j];
-            const int v = list.sort_value[j];
-            list.move[j] = best_move;
-            list.sort_value[j] = best_value;
-            best_move = m;
-            best_value = v;
-        }
-    return best_move;
+    int unused_value;
+    return take_best_capture(list, i, n, unused_value);
 }
 
 // Descending exchange sort of the capture block; its treatment of equal values is part of the order.
