@@ -166,12 +166,6 @@ constexpr std::array<U8, no_king + 1> rooks_beside_king = [] {
     return t;
 }();
 
-template <Colour C>
-int castled_rook_term(unsigned k, U64 own_rooks) {
-    const U8 home_rank = static_cast<U8>(C == white ? own_rooks : own_rooks >> 56);
-    return (home_rank & rooks_beside_king<C>[k]) ? -castled_rook_penalty : 0;
-}
-
 // The four square tables of each side's pawns side by side, one 16-bit lane each, so that one
 // walk of the pawns sums all four: the endgame table, and the tables chosen by the own king's
 // wing in the middlegame. Every entry is positive or 0 and eight pawns stay far below a lane's
@@ -287,28 +281,44 @@ int structure_terms(U64 white_pawns, U64 black_pawns, unsigned white_king, unsig
 
 // The search meets the same few pawn structures and king squares again and again: each slot
 // keeps the last one hashed to it with its terms, matched exactly. The king squares, stored one
-// higher so that a slot still zero matches nothing, and the phase share one word.
+// higher so that a slot still zero matches nothing, and the phase share one word. With them the
+// slot keeps, for each side, the home-rank rook files that its king stands in front of in the
+// middlegame (none in its endgame), so that the castled-rook term needs neither the king squares
+// nor the phase.
 struct Structure_entry {
     U64 white_pawns;
     U64 black_pawns;
-    U32 kings_and_phase;
+    U16 kings_and_phase;
+    U8 white_rooks_beside_king;
+    U8 black_rooks_beside_king;
     int score;
 };
 constexpr unsigned structure_entry_bits = 14;
 Structure_entry structure_entries[1u << structure_entry_bits];
 
+constexpr unsigned white_king_shift = 9, black_king_shift = 2; // the phase takes bits 0 and 1
+constexpr unsigned black_king_mask = (1u << (white_king_shift - black_king_shift)) - 1;
+static_assert((no_king + 1) << black_king_shift < 1u << white_king_shift &&
+              (no_king + 1) << white_king_shift <= 0xffff);
+
 // Out of line: most probes hit, and the pawn walks would otherwise take the registers and the
-// stack of the probe.
-[[gnu::noinline]] int refill_structure_entry(Structure_entry& e, U64 white_pawns, U64 black_pawns, unsigned white_king,
-                                             unsigned black_king, unsigned phase, U32 kings_and_phase) {
-    e = {white_pawns, black_pawns, kings_and_phase,
+// stack of the probe. The pawns are the record's; the king squares and phase come out of the
+// word that keys them.
+[[gnu::noinline]] const Structure_entry& refill_structure_entry(Structure_entry& e, unsigned kings_and_phase) {
+    const U64 white_pawns = bitboard.white_piece[pawn], black_pawns = bitboard.black_piece[pawn];
+    const unsigned white_king = (kings_and_phase >> white_king_shift) - 1;
+    const unsigned black_king = ((kings_and_phase >> black_king_shift) & black_king_mask) - 1;
+    const unsigned phase = kings_and_phase & (white_endgame | black_endgame);
+    e = {white_pawns,
+         black_pawns,
+         static_cast<U16>(kings_and_phase),
+         (phase & white_endgame) ? U8{0} : rooks_beside_king<white>[white_king],
+         (phase & black_endgame) ? U8{0} : rooks_beside_king<black>[black_king],
          structure_terms(white_pawns, black_pawns, white_king, black_king, phase)};
-    return e.score;
+    return e;
 }
 
-int cached_structure_terms(U64 white_pawns, U64 black_pawns, unsigned white_king, unsigned black_king, unsigned phase) {
-    constexpr unsigned white_king_shift = 10, black_king_shift = 2; // the phase takes bits 0 and 1
-    const U32 kings_and_phase = (white_king + 1) << white_king_shift | (black_king + 1) << black_king_shift | phase;
+const Structure_entry& structure_entry(U64 white_pawns, U64 black_pawns, unsigned kings_and_phase) {
     unsigned slot;
     if constexpr (wide_registers) {
         // One multiplication of the whole word mixes both pawn sets and the kings and phase.
@@ -321,7 +331,7 @@ int cached_structure_terms(U64 white_pawns, U64 black_pawns, unsigned white_king
     Structure_entry& e = structure_entries[slot];
     if constexpr (wide_registers) {
         if (e.white_pawns == white_pawns && e.black_pawns == black_pawns && e.kings_and_phase == kings_and_phase)
-            return e.score;
+            return e;
     } else {
         // One test of the words' differences, instead of the compiler's vector compares.
         const U32 diff = (static_cast<U32>(e.white_pawns) ^ static_cast<U32>(white_pawns)) |
@@ -329,9 +339,9 @@ int cached_structure_terms(U64 white_pawns, U64 black_pawns, unsigned white_king
                          (static_cast<U32>(e.black_pawns) ^ static_cast<U32>(black_pawns)) |
                          (static_cast<U32>(e.black_pawns >> 32) ^ static_cast<U32>(black_pawns >> 32)) |
                          (e.kings_and_phase ^ kings_and_phase);
-        if (!diff) return e.score;
+        if (!diff) return e;
     }
-    return refill_structure_entry(e, white_pawns, black_pawns, white_king, black_king, phase, kings_and_phase);
+    return refill_structure_entry(e, kings_and_phase);
 }
 
 } // namespace
@@ -341,12 +351,14 @@ int evaluate() {
     const U64 white_kings = b.white_piece[king], black_kings = b.black_piece[king];
     const unsigned white_king = white_kings ? bit_scan_forward(white_kings) : no_king;
     const unsigned black_king = black_kings ? bit_scan_forward(black_kings) : no_king;
-    const bool white_end = b.value_black_material <= endgame_material;
-    const bool black_end = b.value_white_material <= endgame_material;
-    int score = cached_structure_terms(b.white_piece[pawn], b.black_piece[pawn], white_king, black_king,
-                                       (white_end ? white_endgame : 0) | (black_end ? black_endgame : 0));
-    if (!white_end) score += castled_rook_term<white>(white_king, b.white_piece[rook]);
-    if (!black_end) score -= castled_rook_term<black>(black_king, b.black_piece[rook]);
+    const unsigned phase = (b.value_black_material <= endgame_material ? white_endgame : 0) |
+                           (b.value_white_material <= endgame_material ? black_endgame : 0);
+    const unsigned kings_and_phase =
+        (white_king + 1) << white_king_shift | (black_king + 1) << black_king_shift | phase;
+    const Structure_entry& e = structure_entry(b.white_piece[pawn], b.black_piece[pawn], kings_and_phase);
+    int score = e.score;
+    if (static_cast<U8>(b.white_piece[rook]) & e.white_rooks_beside_king) score -= castled_rook_penalty;
+    if (static_cast<U8>(b.black_piece[rook] >> 56) & e.black_rooks_beside_king) score += castled_rook_penalty;
 
     for_each_square(b.white_piece[rook],
                     [&](unsigned s) { score += file_reach_count(s, b.files_occupied, b.white_name_from_coord); });
