@@ -218,19 +218,23 @@ inline int lane_of(U64 lanes, unsigned lane) {
 // Each side's phase follows the opponent's material: bit 0 white in its endgame, bit 1 black.
 constexpr unsigned white_endgame = 1, black_endgame = 2;
 
-// The terms of the pawn structure alone: doubled pawns and the open-file, neighbour and passed
-// terms of each pawn.
-int pawn_structure_terms(U64 white_pawns, U64 black_pawns) {
-    int score = doubled_pawn_penalty * (doubled_files(black_pawns) - doubled_files(white_pawns));
-    const U64 white_blocked = enemy_pawns_ahead<white>(black_pawns);
-    for_each_square_by_half(white_pawns, [&](unsigned s, auto half) VORUN_LAMBDA_INLINE {
-        score += pawn_file_terms<white, decltype(half)::value>(s, white_blocked);
+// One side's pawns from its own view: their four square tables summed in lanes, and their
+// open-file, neighbour and passed terms, in one walk.
+struct Pawn_side {
+    U64 squares;
+    int score;
+};
+
+template <Colour C>
+Pawn_side pawn_side(U64 own_pawns, U64 enemy_pawns) {
+    const auto& lanes = C == white ? white_pawn_lanes : black_pawn_lanes;
+    const U64 blocked = enemy_pawns_ahead<C>(enemy_pawns);
+    Pawn_side side{0, 0};
+    for_each_square_by_half(own_pawns, [&](unsigned s, auto half) VORUN_LAMBDA_INLINE {
+        side.squares += lanes[s];
+        side.score += pawn_file_terms<C, decltype(half)::value>(s, blocked);
     });
-    const U64 black_blocked = enemy_pawns_ahead<black>(white_pawns);
-    for_each_square_by_half(black_pawns, [&](unsigned s, auto half) VORUN_LAMBDA_INLINE {
-        score -= pawn_file_terms<black, decltype(half)::value>(s, black_blocked);
-    });
-    return score;
+    return side;
 }
 
 // A king move or a change of phase leaves the pawns as they were: below the entries of pawns,
@@ -259,10 +263,11 @@ inline U32 pawn_mix(U64 white_pawns, U64 black_pawns) {
 const Pawn_entry& pawn_entry(U64 white_pawns, U64 black_pawns) {
     Pawn_entry& e = pawn_entries[pawn_mix(white_pawns, black_pawns) >> (32 - pawn_entry_bits)];
     if (e.white_pawns != white_pawns || e.black_pawns != black_pawns) {
-        U64 white_squares = 0, black_squares = 0;
-        for_each_square(white_pawns, [&](unsigned s) { white_squares += white_pawn_lanes[s]; });
-        for_each_square(black_pawns, [&](unsigned s) { black_squares += black_pawn_lanes[s]; });
-        e = {white_pawns, black_pawns, white_squares, black_squares, pawn_structure_terms(white_pawns, black_pawns)};
+        const Pawn_side white_side = pawn_side<white>(white_pawns, black_pawns);
+        const Pawn_side black_side = pawn_side<black>(black_pawns, white_pawns);
+        e = {white_pawns, black_pawns, white_side.squares, black_side.squares,
+             doubled_pawn_penalty * (doubled_files(black_pawns) - doubled_files(white_pawns)) + white_side.score -
+                 black_side.score};
     }
     return e;
 }
