@@ -285,82 +285,86 @@ int structure_terms(U64 white_pawns, U64 black_pawns, unsigned white_king, unsig
 }
 
 // The search meets the same few pawn structures and king squares again and again: each slot
-// keeps the last one hashed to it with its terms, matched exactly. The king squares, stored one
-// higher so that a slot still zero matches nothing, and the phase share one word. With them the
-// slot keeps, for each side, the home-rank rook files that its king stands in front of in the
-// middlegame (none in its endgame), so that the castled-rook term needs neither the king squares
-// nor the phase.
+// keeps the last one hashed to it with its terms, matched exactly. The white pawns never stand on
+// the first or last rank, so their set keys the king squares and phase too: the first rank's
+// byte holds the white king's square (no_king where there is none) and white's endgame bit, the
+// last rank's the same for black. A slot still zero matches nothing, as both kings would be on
+// a1. With its terms the slot keeps, for each side, the home-rank rook files that its king
+// stands in front of in the middlegame (none in its endgame), so that the castled-rook term
+// needs neither the king squares nor the phase.
 struct Structure_entry {
-    U64 white_pawns;
+    U64 key;
     U64 black_pawns;
-    U16 kings_and_phase;
+    int score;
     U8 white_rooks_beside_king;
     U8 black_rooks_beside_king;
-    int score;
 };
 constexpr unsigned structure_entry_bits = 14;
 Structure_entry structure_entries[1u << structure_entry_bits];
 
-constexpr unsigned white_king_shift = 9, black_king_shift = 2; // the phase takes bits 0 and 1
-constexpr unsigned black_king_mask = (1u << (white_king_shift - black_king_shift)) - 1;
-static_assert((no_king + 1) << black_king_shift < 1u << white_king_shift &&
-              (no_king + 1) << white_king_shift <= 0xffff);
+constexpr unsigned endgame_bit = 7, black_field_shift = 56;
+static_assert(no_king < 1u << endgame_bit);
+
+// The square of the lowest of the kings, no_king where there is none.
+inline unsigned king_square(U64 kings) { return kings ? bit_scan_forward(kings) : no_king; }
 
 // Out of line: most probes hit, and the pawn walks would otherwise take the registers and the
-// stack of the probe. The pawns are the record's; the king squares and phase come out of the
-// word that keys them.
-[[gnu::noinline]] const Structure_entry& refill_structure_entry(Structure_entry& e, unsigned kings_and_phase) {
-    const U64 white_pawns = bitboard.white_piece[pawn], black_pawns = bitboard.black_piece[pawn];
-    const unsigned white_king = (kings_and_phase >> white_king_shift) - 1;
-    const unsigned black_king = ((kings_and_phase >> black_king_shift) & black_king_mask) - 1;
-    const unsigned phase = kings_and_phase & (white_endgame | black_endgame);
-    e = {white_pawns,
-         black_pawns,
-         static_cast<U16>(kings_and_phase),
-         (phase & white_endgame) ? U8{0} : rooks_beside_king<white>[white_king],
-         (phase & black_endgame) ? U8{0} : rooks_beside_king<black>[black_king],
-         structure_terms(white_pawns, black_pawns, white_king, black_king, phase)};
+// stack of the probe. Everything but the key comes from the record, so that every index stays
+// in range whatever the key holds.
+[[gnu::noinline]] const Structure_entry& refill_structure_entry(Structure_entry& e, U64 key) {
+    const Bitboard& b = bitboard;
+    const unsigned white_king = king_square(b.white_piece[king]), black_king = king_square(b.black_piece[king]);
+    const bool white_end = b.value_black_material <= endgame_material;
+    const bool black_end = b.value_white_material <= endgame_material;
+    e = {key, b.black_piece[pawn],
+         structure_terms(b.white_piece[pawn], b.black_piece[pawn], white_king, black_king,
+                         (white_end ? white_endgame : 0) | (black_end ? black_endgame : 0)),
+         white_end ? U8{0} : rooks_beside_king<white>[white_king],
+         black_end ? U8{0} : rooks_beside_king<black>[black_king]};
     return e;
 }
 
-const Structure_entry& structure_entry(U64 white_pawns, U64 black_pawns, unsigned kings_and_phase) {
+const Structure_entry& structure_entry(U64 key, U64 black_pawns) {
     unsigned slot;
     if constexpr (wide_registers) {
         // One multiplication of the whole word mixes both pawn sets and the kings and phase.
         constexpr U64 mix = 0x9e3779b97f4a7c15ull;
-        const U64 x = white_pawns + std::rotl(black_pawns, 27) + kings_and_phase;
+        const U64 x = key + std::rotl(black_pawns, 27);
         slot = static_cast<unsigned>((x * mix) >> (64 - structure_entry_bits));
     } else {
-        slot = (pawn_mix(white_pawns, black_pawns) + kings_and_phase * mix_white) >> (32 - structure_entry_bits);
+        slot = pawn_mix(key, black_pawns) >> (32 - structure_entry_bits);
     }
     Structure_entry& e = structure_entries[slot];
     if constexpr (wide_registers) {
-        if (e.white_pawns == white_pawns && e.black_pawns == black_pawns && e.kings_and_phase == kings_and_phase)
-            return e;
+        if (e.key == key && e.black_pawns == black_pawns) return e;
     } else {
         // One test of the words' differences, instead of the compiler's vector compares.
-        const U32 diff = (static_cast<U32>(e.white_pawns) ^ static_cast<U32>(white_pawns)) |
-                         (static_cast<U32>(e.white_pawns >> 32) ^ static_cast<U32>(white_pawns >> 32)) |
+        const U32 diff = (static_cast<U32>(e.key) ^ static_cast<U32>(key)) |
+                         (static_cast<U32>(e.key >> 32) ^ static_cast<U32>(key >> 32)) |
                          (static_cast<U32>(e.black_pawns) ^ static_cast<U32>(black_pawns)) |
-                         (static_cast<U32>(e.black_pawns >> 32) ^ static_cast<U32>(black_pawns >> 32)) |
-                         (e.kings_and_phase ^ kings_and_phase);
+                         (static_cast<U32>(e.black_pawns >> 32) ^ static_cast<U32>(black_pawns >> 32));
         if (!diff) return e;
     }
-    return refill_structure_entry(e, kings_and_phase);
+    return refill_structure_entry(e, key);
 }
 
 } // namespace
 
 int evaluate() {
     const Bitboard& b = bitboard;
-    const U64 white_kings = b.white_piece[king], black_kings = b.black_piece[king];
-    const unsigned white_king = white_kings ? bit_scan_forward(white_kings) : no_king;
-    const unsigned black_king = black_kings ? bit_scan_forward(black_kings) : no_king;
-    const unsigned phase = (b.value_black_material <= endgame_material ? white_endgame : 0) |
-                           (b.value_white_material <= endgame_material ? black_endgame : 0);
-    const unsigned kings_and_phase =
-        (white_king + 1) << white_king_shift | (black_king + 1) << black_king_shift | phase;
-    const Structure_entry& e = structure_entry(b.white_piece[pawn], b.black_piece[pawn], kings_and_phase);
+    const unsigned white_field = king_square(b.white_piece[king]) | unsigned{b.value_black_material <= endgame_material}
+                                                                        << endgame_bit;
+    const unsigned black_field = king_square(b.black_piece[king]) | unsigned{b.value_white_material <= endgame_material}
+                                                                        << endgame_bit;
+    const U64 white_pawns = b.white_piece[pawn];
+    U64 key;
+    if constexpr (wide_registers) {
+        key = white_pawns | white_field | U64{black_field} << black_field_shift;
+    } else {
+        const U32 high = static_cast<U32>(white_pawns >> 32) | black_field << (black_field_shift - 32);
+        key = U64{high} << 32 | (static_cast<U32>(white_pawns) | white_field);
+    }
+    const Structure_entry& e = structure_entry(key, b.black_piece[pawn]);
     int score = e.score;
     if (static_cast<U8>(b.white_piece[rook]) & e.white_rooks_beside_king) score -= castled_rook_penalty;
     if (static_cast<U8>(b.black_piece[rook] >> 56) & e.black_rooks_beside_king) score += castled_rook_penalty;
