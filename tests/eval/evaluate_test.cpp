@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/bitboard.h"
@@ -65,6 +66,18 @@ TEST(Evaluate, WorkedPositions) {
         {"8/8/8/5p2/8/8/8/QQ2K3 w - - 0 1", -60, "no black king: the centre table, f5 0, passed -60"},
     };
     for (const Case& c : cases) EXPECT_EQ(evaluate_fen(c.fen), c.score) << c.fen << ": " << c.why;
+}
+
+TEST(Evaluate, KingMovesOverTheSamePawnsChangeTheScore) {
+    // The pawn and king terms are kept per pawn structure, king squares and phase: each king
+    // move here keeps the pawns and must still be seen. f1: king 0 less one shield gap, the
+    // centre table (0 for these pawns).
+    const std::pair<const char*, int> moves[] = {
+        {"rn1qk3/8/8/8/8/8/5PPP/6K1 w - - 0 1", 103},  {"rn1qk3/8/8/8/8/8/5PPP/5K2 w - - 0 1", 53},
+        {"rn1qk3/8/8/8/8/8/5PPP/6K1 w - - 0 1", 103},  {"5k2/5ppp/8/8/8/8/8/RN1QK3 w - - 0 1", -53},
+        {"6k1/5ppp/8/8/8/8/8/RN1QK3 w - - 0 1", -103}, {"5k2/5ppp/8/8/8/8/8/RN1QK3 w - - 0 1", -53},
+    };
+    for (const auto& [fen, score] : moves) EXPECT_EQ(evaluate_fen(fen), score) << fen;
 }
 
 TEST(Evaluate, EachSidesPhaseFollowsTheOpponentsMaterial) {
