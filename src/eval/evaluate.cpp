@@ -309,10 +309,32 @@ static_assert(no_king < 1u << endgame_bit);
 // The square of the lowest of the kings, no_king where there is none.
 inline unsigned king_square(U64 kings) { return kings ? bit_scan_forward(kings) : no_king; }
 
-// Out of line: most probes hit, and the pawn walks would otherwise take the registers and the
-// stack of the probe. Everything but the key comes from the record, so that every index stays
-// in range whatever the key holds.
-[[gnu::noinline]] const Structure_entry& refill_structure_entry(Structure_entry& e, U64 key) {
+// The last rank's byte of a set, read alone from memory so that the set need not be loaded
+// and shifted first (both builds are little-endian).
+inline U8 last_rank_byte(const U64& set) {
+    static_assert(std::endian::native == std::endian::little);
+    return reinterpret_cast<const U8*>(&set)[sizeof set - 1];
+}
+
+// The entry's terms and the rest of the evaluation: the castled-rook terms, rook file reach and
+// the kept minor piece sum.
+VORUN_INLINE int evaluate_from(const Structure_entry& e) {
+    const Bitboard& b = bitboard;
+    int score = e.score;
+    if (static_cast<U8>(b.white_piece[rook]) & e.white_rooks_beside_king) score -= castled_rook_penalty;
+    if (last_rank_byte(b.black_piece[rook]) & e.black_rooks_beside_king) score += castled_rook_penalty;
+    for_each_square(b.white_piece[rook],
+                    [&](unsigned s) { score += file_reach_count(s, b.files_occupied, b.white_name_from_coord); });
+    for_each_square(b.black_piece[rook],
+                    [&](unsigned s) { score -= file_reach_count(s, b.files_occupied, b.black_name_from_coord); });
+    return score + b.minor_square_sum;
+}
+
+// A probe that missed refills its slot and ends the evaluation here, out of line: most probes
+// hit, and the pawn walks would otherwise take the registers and the stack of the probe.
+// Everything but the key comes from the record, so that every index stays in range whatever the
+// key holds.
+[[gnu::noinline]] int evaluate_with_refill(Structure_entry& e, U64 key) {
     const Bitboard& b = bitboard;
     const unsigned white_king = king_square(b.white_piece[king]), black_king = king_square(b.black_piece[king]);
     const bool white_end = b.value_black_material <= endgame_material;
@@ -322,31 +344,7 @@ inline unsigned king_square(U64 kings) { return kings ? bit_scan_forward(kings) 
                          (white_end ? white_endgame : 0) | (black_end ? black_endgame : 0)),
          white_end ? U8{0} : rooks_beside_king<white>[white_king],
          black_end ? U8{0} : rooks_beside_king<black>[black_king]};
-    return e;
-}
-
-const Structure_entry& structure_entry(U64 key, U64 black_pawns) {
-    unsigned slot;
-    if constexpr (wide_registers) {
-        // One multiplication of the whole word mixes both pawn sets and the kings and phase.
-        constexpr U64 mix = 0x9e3779b97f4a7c15ull;
-        const U64 x = key + std::rotl(black_pawns, 27);
-        slot = static_cast<unsigned>((x * mix) >> (64 - structure_entry_bits));
-    } else {
-        slot = pawn_mix(key, black_pawns) >> (32 - structure_entry_bits);
-    }
-    Structure_entry& e = structure_entries[slot];
-    if constexpr (wide_registers) {
-        if (e.key == key && e.black_pawns == black_pawns) return e;
-    } else {
-        // One test of the words' differences, instead of the compiler's vector compares.
-        const U32 diff = (static_cast<U32>(e.key) ^ static_cast<U32>(key)) |
-                         (static_cast<U32>(e.key >> 32) ^ static_cast<U32>(key >> 32)) |
-                         (static_cast<U32>(e.black_pawns) ^ static_cast<U32>(black_pawns)) |
-                         (static_cast<U32>(e.black_pawns >> 32) ^ static_cast<U32>(black_pawns >> 32));
-        if (!diff) return e;
-    }
-    return refill_structure_entry(e, key);
+    return evaluate_from(e);
 }
 
 } // namespace
@@ -357,25 +355,31 @@ int evaluate() {
                                                                         << endgame_bit;
     const unsigned black_field = king_square(b.black_piece[king]) | unsigned{b.value_white_material <= endgame_material}
                                                                         << endgame_bit;
-    const U64 white_pawns = b.white_piece[pawn];
+    const U64 white_pawns = b.white_piece[pawn], black_pawns = b.black_piece[pawn];
     U64 key;
+    unsigned slot;
     if constexpr (wide_registers) {
         key = white_pawns | white_field | U64{black_field} << black_field_shift;
+        // One multiplication of the whole word mixes both pawn sets and the kings and phase.
+        constexpr U64 mix = 0x9e3779b97f4a7c15ull;
+        slot = static_cast<unsigned>(((key + std::rotl(black_pawns, 27)) * mix) >> (64 - structure_entry_bits));
     } else {
         const U32 high = static_cast<U32>(white_pawns >> 32) | black_field << (black_field_shift - 32);
         key = U64{high} << 32 | (static_cast<U32>(white_pawns) | white_field);
+        slot = pawn_mix(key, black_pawns) >> (32 - structure_entry_bits);
     }
-    const Structure_entry& e = structure_entry(key, b.black_piece[pawn]);
-    int score = e.score;
-    if (static_cast<U8>(b.white_piece[rook]) & e.white_rooks_beside_king) score -= castled_rook_penalty;
-    if (static_cast<U8>(b.black_piece[rook] >> 56) & e.black_rooks_beside_king) score += castled_rook_penalty;
-
-    for_each_square(b.white_piece[rook],
-                    [&](unsigned s) { score += file_reach_count(s, b.files_occupied, b.white_name_from_coord); });
-    for_each_square(b.black_piece[rook],
-                    [&](unsigned s) { score -= file_reach_count(s, b.files_occupied, b.black_name_from_coord); });
-    score += b.minor_square_sum;
-    return score;
+    Structure_entry& e = structure_entries[slot];
+    if constexpr (wide_registers) {
+        if (e.key != key || e.black_pawns != black_pawns) return evaluate_with_refill(e, key);
+    } else {
+        // One test of the words' differences, instead of the compiler's vector compares.
+        const U32 diff = (static_cast<U32>(e.key) ^ static_cast<U32>(key)) |
+                         (static_cast<U32>(e.key >> 32) ^ static_cast<U32>(key >> 32)) |
+                         (static_cast<U32>(e.black_pawns) ^ static_cast<U32>(black_pawns)) |
+                         (static_cast<U32>(e.black_pawns >> 32) ^ static_cast<U32>(black_pawns >> 32));
+        if (diff) return evaluate_with_refill(e, key);
+    }
+    return evaluate_from(e);
 }
 
 } // namespace vorun
