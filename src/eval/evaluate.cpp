@@ -307,7 +307,13 @@ constexpr unsigned endgame_bit = 7, black_field_shift = 56;
 static_assert(no_king < 1u << endgame_bit);
 
 // The square of the lowest of the kings, no_king where there is none.
-inline unsigned king_square(U64 kings) { return kings ? bit_scan_forward(kings) : no_king; }
+inline unsigned king_square(U64 kings) {
+    if constexpr (wide_registers) return kings ? bit_scan_forward(kings) : no_king;
+    // Word by word, without first testing the whole set.
+    const U32 low = static_cast<U32>(kings), high = static_cast<U32>(kings >> 32);
+    if (low) return static_cast<unsigned>(std::countr_zero(low));
+    return high ? 32u + static_cast<unsigned>(std::countr_zero(high)) : no_king;
+}
 
 // The last rank's byte of a set, read alone from memory so that the set need not be loaded
 // and shifted first (both builds are little-endian).
