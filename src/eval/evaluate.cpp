@@ -315,6 +315,15 @@ inline unsigned king_square(U64 kings) {
     return high ? 32u + static_cast<unsigned>(std::countr_zero(high)) : no_king;
 }
 
+// The endgame bit of a side's key field: set when the opponent's material is at or below the
+// endgame's. The 32-bit build takes it from the sign of their difference, which there measured
+// fewer instructions than the compare and its flag.
+inline unsigned endgame_flag(U16 opponent_material) {
+    if constexpr (wide_registers) return unsigned{opponent_material <= endgame_material} << endgame_bit;
+    static_assert(endgame_bit < 16);
+    return ((static_cast<U32>(opponent_material) - (endgame_material + 1)) >> (31 - endgame_bit)) & (1u << endgame_bit);
+}
+
 // The last rank's byte of a set, read alone from memory so that the set need not be loaded
 // and shifted first (both builds are little-endian).
 inline U8 last_rank_byte(const U64& set) {
@@ -357,10 +366,8 @@ VORUN_INLINE int evaluate_from(const Structure_entry& e) {
 
 int evaluate() {
     const Bitboard& b = bitboard;
-    const unsigned white_field = king_square(b.white_piece[king]) | unsigned{b.value_black_material <= endgame_material}
-                                                                        << endgame_bit;
-    const unsigned black_field = king_square(b.black_piece[king]) | unsigned{b.value_white_material <= endgame_material}
-                                                                        << endgame_bit;
+    const unsigned white_field = king_square(b.white_piece[king]) | endgame_flag(b.value_black_material);
+    const unsigned black_field = king_square(b.black_piece[king]) | endgame_flag(b.value_white_material);
     const U64 white_pawns = b.white_piece[pawn], black_pawns = b.black_piece[pawn];
     U64 key;
     unsigned slot;
