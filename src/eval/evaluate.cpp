@@ -370,12 +370,12 @@ int evaluate() {
     const unsigned black_field = king_square(b.black_piece[king]) | endgame_flag(b.value_white_material);
     const U64 white_pawns = b.white_piece[pawn], black_pawns = b.black_piece[pawn];
     U64 key;
-    unsigned slot;
+    std::size_t slot;
     if constexpr (wide_registers) {
         key = white_pawns | white_field | U64{black_field} << black_field_shift;
         // One multiplication of the whole word mixes both pawn sets and the kings and phase.
         constexpr U64 mix = 0x9e3779b97f4a7c15ull;
-        slot = static_cast<unsigned>(((key + std::rotl(black_pawns, 27)) * mix) >> (64 - structure_entry_bits));
+        slot = static_cast<std::size_t>(((key + std::rotl(black_pawns, 27)) * mix) >> (64 - structure_entry_bits));
     } else {
         const U32 high = static_cast<U32>(white_pawns >> 32) | black_field << (black_field_shift - 32);
         key = U64{high} << 32 | (static_cast<U32>(white_pawns) | white_field);
