@@ -195,24 +195,38 @@ static_assert([] {
 }());
 static_assert(white_pawn_lanes[19] == (U64{10} | U64{15} << 16 | U64{15} << 32 | U64{15} << 48)); // d3
 
-// Which of a side's pawn tables counts: the endgame table, or one chosen by the own king's square.
-unsigned white_pawn_lane(unsigned k, bool endgame) {
-    if (endgame) return end_lane;
+// Which of a side's middlegame pawn tables counts, by its king's square (and no_king: white's
+// then counts as on a1, black's as off both wings); the endgame table counts in the endgame.
+constexpr Pawn_lane white_pawn_lane(unsigned k) {
     if (k == no_king) k = a1;
     if (k == g1 || k == h1) return king_side_lane;
     if (k == a1 || k == b1 || k == c1) return queen_side_lane;
     return centre_lane;
 }
 
-unsigned black_pawn_lane(unsigned k, bool endgame) {
-    if (endgame) return end_lane;
+constexpr Pawn_lane black_pawn_lane(unsigned k) {
     if (k == g8 || k == h8) return king_side_lane;
     if (k == a8 || k == b8 || k == c8) return queen_side_lane;
     return centre_lane;
 }
 
-inline int lane_of(U64 lanes, unsigned lane) {
-    return static_cast<int>(static_cast<U32>(lanes >> (lane_bits * lane)) & ((1u << lane_bits) - 1));
+// The same as a table of each lane's shift.
+template <Colour C>
+constexpr std::array<U8, no_king + 1> middle_lane_shift = [] {
+    std::array<U8, no_king + 1> t{};
+    for (unsigned k = 0; k <= no_king; ++k)
+        t[k] = static_cast<U8>(lane_bits * (C == white ? white_pawn_lane(k) : black_pawn_lane(k)));
+    return t;
+}();
+static_assert(middle_lane_shift<white>[no_king] == lane_bits * queen_side_lane &&
+              middle_lane_shift<black>[no_king] == lane_bits * centre_lane &&
+              middle_lane_shift<black>[g8] == lane_bits * king_side_lane);
+
+// The square table sum of colour C's pawns that counts, out of their lanes.
+template <Colour C>
+inline int pawn_squares(U64 lanes, unsigned k, bool endgame) {
+    const unsigned shift = endgame ? lane_bits * end_lane : middle_lane_shift<C>[k];
+    return static_cast<int>(static_cast<U32>(lanes >> shift) & ((1u << lane_bits) - 1));
 }
 
 // Each side's phase follows the opponent's material: bit 0 white in its endgame, bit 1 black.
@@ -277,8 +291,8 @@ const Pawn_entry& pawn_entry(U64 white_pawns, U64 black_pawns) {
 int structure_terms(U64 white_pawns, U64 black_pawns, unsigned white_king, unsigned black_king, unsigned phase) {
     const bool white_end = phase & white_endgame, black_end = phase & black_endgame;
     const Pawn_entry& pawns = pawn_entry(white_pawns, black_pawns);
-    int score = pawns.score + lane_of(pawns.white_squares, white_pawn_lane(white_king, white_end)) -
-                lane_of(pawns.black_squares, black_pawn_lane(black_king, black_end));
+    int score = pawns.score + pawn_squares<white>(pawns.white_squares, white_king, white_end) -
+                pawn_squares<black>(pawns.black_squares, black_king, black_end);
     if (white_king != no_king) score += king_placement<white>(white_king, white_pawns, white_end);
     if (black_king != no_king) score -= king_placement<black>(black_king, black_pawns, black_end);
     return score;
