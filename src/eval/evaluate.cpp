@@ -134,20 +134,42 @@ inline int pawn_file_terms(unsigned s, U64 blocked) {
     return score;
 }
 
+// A middlegame king's shield: the three files around the king's file (less those off the
+// board) on the rank before it, as a byte and that rank, and its middlegame table value less a
+// gap for each of those squares, so that each own pawn there gives one gap back. A king on its
+// last rank has no shield.
+struct King_shield {
+    std::int16_t base;
+    U8 rank;
+    U8 files;
+};
+
+template <Colour C>
+constexpr std::array<King_shield, 64> king_shields = [] {
+    std::array<King_shield, 64> t{};
+    for (unsigned k = 0; k < 64; ++k) {
+        const int middle = C == white ? white_king_middle[k] : black_king_middle[k];
+        t[k] = {static_cast<std::int16_t>(middle), 0, 0};
+        if (C == white ? k < 56 : k >= 8) {
+            const unsigned files = (7u << (k & 7) >> 1) & 0xff;
+            t[k] = {static_cast<std::int16_t>(middle - shield_gap * byte_bit_count[files]),
+                    static_cast<U8>((C == white ? k + 8 : k - 8) >> 3), static_cast<U8>(files)};
+        }
+    }
+    return t;
+}();
+// g1: g1's 30 less three gaps, f2-h2; h1: two, g2 and h2; a king on h8 has no shield.
+static_assert(king_shields<white>[6].base == 30 - 3 * shield_gap && king_shields<white>[6].files == 0xe0 &&
+              king_shields<white>[7].files == 0xc0 && king_shields<white>[63].files == 0 &&
+              king_shields<black>[62].rank == 6);
+
 // King of colour C on k, without the castled-rook term: its endgame table, or its middlegame
-// table less a gap for each square of the three before it that holds no own pawn.
+// table less a gap for each square of its shield that holds no own pawn.
 template <Colour C>
 int king_placement(unsigned k, U64 own_pawns, bool endgame) {
     if (endgame) return C == white ? white_king_end[k] : black_king_end[k];
-    constexpr int forward = C == white ? 8 : -8;
-    int gaps = 0;
-    if (C == white ? k < 56 : k >= 8) {
-        // The three files around the king's, as a byte, less those off the board.
-        const unsigned file = k & 7, shield_files = (7u << file >> 1) & 0xff;
-        const unsigned shield_pawns = rank_byte(own_pawns, (k + forward) >> 3) & shield_files;
-        gaps = shield_gap * (byte_bit_count[shield_files] - byte_bit_count[shield_pawns]);
-    }
-    return (C == white ? white_king_middle[k] : black_king_middle[k]) - gaps;
+    const King_shield& shield = king_shields<C>[k];
+    return shield.base + shield_gap * byte_bit_count[rank_byte(own_pawns, shield.rank) & shield.files];
 }
 
 // The king square of a side that has no king.
