@@ -415,7 +415,11 @@ int evaluate() {
     } else {
         const U32 high = static_cast<U32>(white_pawns >> 32) | black_field << (black_field_shift - 32);
         key = U64{high} << 32 | (static_cast<U32>(white_pawns) | white_field);
-        slot = pawn_mix(key, black_pawns) >> (32 - structure_entry_bits);
+        // Each set's words folded without the pawn table's turn: the kings' bytes meet the
+        // fifth and fourth ranks' pawns, and the probes missed no more often on the bench.
+        slot = ((static_cast<U32>(key) ^ static_cast<U32>(key >> 32)) * mix_white +
+                (static_cast<U32>(black_pawns) ^ static_cast<U32>(black_pawns >> 32)) * mix_black) >>
+               (32 - structure_entry_bits);
     }
     Structure_entry& e = structure_entries[slot];
     if constexpr (wide_registers) {
