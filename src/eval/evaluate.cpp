@@ -409,9 +409,11 @@ int evaluate() {
     std::size_t slot;
     if constexpr (wide_registers) {
         key = white_pawns | white_field | U64{black_field} << black_field_shift;
-        // One multiplication of the whole word mixes both pawn sets and the kings and phase.
+        // One multiplication of the whole word mixes both pawn sets and the kings and phase; the
+        // difference of the sets, whose borrows spread their common squares, missed less often on
+        // the bench than a sum with one set turned.
         constexpr U64 mix = 0x9e3779b97f4a7c15ull;
-        slot = static_cast<std::size_t>(((key + std::rotl(black_pawns, 27)) * mix) >> (64 - structure_entry_bits));
+        slot = static_cast<std::size_t>(((key - black_pawns) * mix) >> (64 - structure_entry_bits));
     } else {
         const U32 high = static_cast<U32>(white_pawns >> 32) | black_field << (black_field_shift - 32);
         key = U64{high} << 32 | (static_cast<U32>(white_pawns) | white_field);
