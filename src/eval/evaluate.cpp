@@ -112,26 +112,45 @@ inline U64 enemy_pawns_ahead(U64 enemy_pawns) {
     return span;
 }
 
-// Open-file, neighbour and passed terms of one pawn on s, of half H, from its own side's view;
-// blocked holds the squares with an enemy pawn ahead. The neighbours share the pawn's rank and so
-// its half.
-template <Colour C, Half H>
-inline int pawn_file_terms(unsigned s, U64 blocked) {
+// Open-file, neighbour and passed terms of a pawn of colour C on s with no enemy pawn ahead,
+// from its own side's view, for each pattern of its neighbours on the rank with an enemy pawn
+// ahead (bit 0 the square below s, bit 2 above, bit 1 clear; each ignored where it lies off the
+// pawn's rank), entry s << 3 | pattern. A pawn reads its pattern as three bits of the set of
+// squares with an enemy pawn ahead.
+template <Colour C>
+constexpr std::array<std::int16_t, 64 * 8> pawn_file_terms = [] {
     const auto& passed = C == white ? white_passed_pawn : black_passed_pawn;
-    if (holds_in<H>(blocked, s)) return 0;
-    const unsigned file = s & 7;
-    int score = open_file_bonus;
-    int clear_sides = (file == 0 || file == 7) ? 1 : 0;
-    if (file < 7 && !holds_in<H>(blocked, s + 1)) {
-        score += open_file_bonus;
-        ++clear_sides;
-    }
-    if (file > 0 && !holds_in<H>(blocked, s - 1)) {
-        score += open_file_bonus;
-        ++clear_sides;
-    }
-    if (clear_sides == 2) score += passed[s];
-    return score;
+    std::array<std::int16_t, 64 * 8> t{};
+    for (unsigned s = 0; s < 64; ++s)
+        for (unsigned pattern = 0; pattern < 8; ++pattern) {
+            const unsigned file = s & 7;
+            int score = open_file_bonus;
+            int clear_sides = (file == 0 || file == 7) ? 1 : 0;
+            if (file < 7 && !(pattern & 4)) {
+                score += open_file_bonus;
+                ++clear_sides;
+            }
+            if (file > 0 && !(pattern & 1)) {
+                score += open_file_bonus;
+                ++clear_sides;
+            }
+            if (clear_sides == 2) score += passed[s];
+            t[s << 3 | pattern] = static_cast<std::int16_t>(score);
+        }
+    return t;
+}();
+// a5 with nothing ahead: 10 + 10 + 40 passed; b7 with c7's file blocked: 10 + 10; h2 with g2's:
+// 10.
+static_assert(pawn_file_terms<white>[32 << 3 | 1] == 60 && pawn_file_terms<white>[49 << 3 | 4] == 20 &&
+              pawn_file_terms<black>[15 << 3 | 1] == 10);
+
+// The pattern of pawn_file_terms for a pawn on s of half H: the set turned so that s - 1 comes
+// first. Within one word the turn wraps from a file's edge to the other edge of the word, a bit
+// the pattern ignores, so the 32-bit build turns the pawn's word alone.
+template <Half H>
+inline unsigned blocked_pattern(U64 blocked, unsigned s) {
+    if constexpr (H == Half::any) return static_cast<unsigned>(std::rotr(blocked, static_cast<int>((s - 1) & 63))) & 7;
+    return std::rotr(half_word<H>(blocked), static_cast<int>((s - 1) & 31)) & 7;
 }
 
 // A middlegame king's shield: the three files around the king's file (less those off the
@@ -266,9 +285,10 @@ Pawn_side pawn_side(U64 own_pawns, U64 enemy_pawns) {
     const auto& lanes = C == white ? white_pawn_lanes : black_pawn_lanes;
     const U64 blocked = enemy_pawns_ahead<C>(enemy_pawns);
     Pawn_side side{0, 0};
-    for_each_square_by_half(own_pawns, [&](unsigned s, auto half) VORUN_LAMBDA_INLINE {
-        side.squares += lanes[s];
-        side.score += pawn_file_terms<C, decltype(half)::value>(s, blocked);
+    for_each_square(own_pawns, [&](unsigned s) { side.squares += lanes[s]; });
+    // A pawn with an enemy pawn ahead has no file terms.
+    for_each_square_by_half(own_pawns & ~blocked, [&](unsigned s, auto half) VORUN_LAMBDA_INLINE {
+        side.score += pawn_file_terms<C>[s << 3 | blocked_pattern<decltype(half)::value>(blocked, s)];
     });
     return side;
 }
