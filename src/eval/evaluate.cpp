@@ -273,6 +273,20 @@ inline int pawn_squares(U64 lanes, unsigned k, bool endgame) {
 // Each side's phase follows the opponent's material: bit 0 white in its endgame, bit 1 black.
 constexpr unsigned white_endgame = 1, black_endgame = 2;
 
+// The lanes of colour C's pawns summed over each byte of one rank, for the second to the
+// seventh rank, where pawns stand, so that a refill adds six entries instead of walking the pawns.
+template <Colour C>
+constexpr std::array<std::array<U64, 256>, 6> rank_lanes = [] {
+    const auto& lanes = C == white ? white_pawn_lanes : black_pawn_lanes;
+    std::array<std::array<U64, 256>, 6> t{};
+    for (unsigned rank = 1; rank < 7; ++rank)
+        for (unsigned byte = 0; byte < 256; ++byte)
+            for (unsigned file = 0; file < 8; ++file)
+                if (byte & (1u << file)) t[rank - 1][byte] += lanes[8 * rank + file];
+    return t;
+}();
+static_assert(rank_lanes<white>[1][0x18] == white_pawn_lanes[19] + white_pawn_lanes[20]); // d3, e3
+
 // One side's pawns from its own view: their four square tables summed in lanes, and their
 // open-file, neighbour and passed terms, in one walk.
 struct Pawn_side {
@@ -282,10 +296,12 @@ struct Pawn_side {
 
 template <Colour C>
 Pawn_side pawn_side(U64 own_pawns, U64 enemy_pawns) {
-    const auto& lanes = C == white ? white_pawn_lanes : black_pawn_lanes;
     const U64 blocked = enemy_pawns_ahead<C>(enemy_pawns);
     Pawn_side side{0, 0};
-    for_each_square(own_pawns, [&](unsigned s) { side.squares += lanes[s]; });
+    const auto& by_rank = rank_lanes<C>;
+    side.squares = by_rank[0][rank_byte(own_pawns, 1)] + by_rank[1][rank_byte(own_pawns, 2)] +
+                   by_rank[2][rank_byte(own_pawns, 3)] + by_rank[3][rank_byte(own_pawns, 4)] +
+                   by_rank[4][rank_byte(own_pawns, 5)] + by_rank[5][rank_byte(own_pawns, 6)];
     // A pawn with an enemy pawn ahead has no file terms.
     for_each_square_by_half(own_pawns & ~blocked, [&](unsigned s, auto half) VORUN_LAMBDA_INLINE {
         side.score += pawn_file_terms<C>[s << 3 | blocked_pattern<decltype(half)::value>(blocked, s)];
