@@ -153,46 +153,49 @@ inline unsigned blocked_pattern(U64 blocked, unsigned s) {
     return std::rotr(half_word<H>(blocked), static_cast<int>((s - 1) & 31)) & 7;
 }
 
-// A middlegame king's shield: the three files around the king's file (less those off the
-// board) on the rank before it, as a byte and that rank, and its middlegame table value less a
-// gap for each of those squares, so that each own pawn there gives one gap back. A king on its
-// last rank has no shield.
-struct King_shield {
-    std::int16_t base;
+// The king square of a side that has no king.
+constexpr unsigned no_king = 64;
+
+// A king's terms but the castled-rook term by square: its endgame table value, and in the
+// middlegame its shield, the three files around the king's file (less those off the board) on
+// the rank before it, as a byte and that rank, with its middlegame table value less a gap for
+// each of those squares, so that each own pawn there gives one gap back. A king on its last
+// rank has no shield; no_king has all terms 0.
+struct King_terms {
+    std::int16_t middle;
+    std::int8_t end;
     U8 rank;
     U8 files;
 };
 
 template <Colour C>
-constexpr std::array<King_shield, 64> king_shields = [] {
-    std::array<King_shield, 64> t{};
-    for (unsigned k = 0; k < 64; ++k) {
+constexpr std::array<King_terms, no_king + 1> king_terms = [] {
+    std::array<King_terms, no_king + 1> t{};
+    for (unsigned k = 0; k < no_king; ++k) {
         const int middle = C == white ? white_king_middle[k] : black_king_middle[k];
-        t[k] = {static_cast<std::int16_t>(middle), 0, 0};
+        const std::int8_t end = C == white ? white_king_end[k] : black_king_end[k];
+        t[k] = {static_cast<std::int16_t>(middle), end, 0, 0};
         if (C == white ? k < 56 : k >= 8) {
             const unsigned files = (7u << (k & 7) >> 1) & 0xff;
-            t[k] = {static_cast<std::int16_t>(middle - shield_gap * byte_bit_count[files]),
+            t[k] = {static_cast<std::int16_t>(middle - shield_gap * byte_bit_count[files]), end,
                     static_cast<U8>((C == white ? k + 8 : k - 8) >> 3), static_cast<U8>(files)};
         }
     }
     return t;
 }();
 // g1: g1's 30 less three gaps, f2-h2; h1: two, g2 and h2; a king on h8 has no shield.
-static_assert(king_shields<white>[6].base == 30 - 3 * shield_gap && king_shields<white>[6].files == 0xe0 &&
-              king_shields<white>[7].files == 0xc0 && king_shields<white>[63].files == 0 &&
-              king_shields<black>[62].rank == 6);
+static_assert(king_terms<white>[6].middle == 30 - 3 * shield_gap && king_terms<white>[6].files == 0xe0 &&
+              king_terms<white>[7].files == 0xc0 && king_terms<white>[63].files == 0 &&
+              king_terms<black>[62].rank == 6 && king_terms<white>[27].end == 3);
 
-// King of colour C on k, without the castled-rook term: its endgame table, or its middlegame
-// table less a gap for each square of its shield that holds no own pawn.
+// King of colour C on k (or no_king), without the castled-rook term: its endgame table, or its
+// middlegame table less a gap for each square of its shield that holds no own pawn.
 template <Colour C>
 int king_placement(unsigned k, U64 own_pawns, bool endgame) {
-    if (endgame) return C == white ? white_king_end[k] : black_king_end[k];
-    const King_shield& shield = king_shields<C>[k];
-    return shield.base + shield_gap * byte_bit_count[rank_byte(own_pawns, shield.rank) & shield.files];
+    const King_terms& terms = king_terms<C>[k];
+    if (endgame) return terms.end;
+    return terms.middle + shield_gap * byte_bit_count[rank_byte(own_pawns, terms.rank) & terms.files];
 }
-
-// The king square of a side that has no king.
-constexpr unsigned no_king = 64;
 
 // A middlegame king in front of its own unmoved-side rook. For each king square (and no_king),
 // the files of the home-rank rooks it would stand in front of, so that the term is one test of
@@ -351,9 +354,8 @@ int structure_terms(U64 white_pawns, U64 black_pawns, unsigned white_king, unsig
     const Pawn_entry& pawns = pawn_entry(white_pawns, black_pawns);
     int score = pawns.score + pawn_squares<white>(pawns.white_squares, white_king, white_end) -
                 pawn_squares<black>(pawns.black_squares, black_king, black_end);
-    if (white_king != no_king) score += king_placement<white>(white_king, white_pawns, white_end);
-    if (black_king != no_king) score -= king_placement<black>(black_king, black_pawns, black_end);
-    return score;
+    return score + king_placement<white>(white_king, white_pawns, white_end) -
+           king_placement<black>(black_king, black_pawns, black_end);
 }
 
 // The search meets the same few pawn structures and king squares again and again: each slot
