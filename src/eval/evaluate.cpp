@@ -328,10 +328,12 @@ Pawn_entry pawn_entries[1u << pawn_entry_bits];
 
 constexpr U32 mix_white = 0x9e3779b1u, mix_black = 0x85ebca77u;
 
-// The two pawn sets folded into one word each, the mixing the two tables share.
+// The two pawn sets folded into one word each, the mixing the two tables share (the 32-bit
+// build's structure table; the kings' bytes of its key meet the fifth and fourth ranks' pawns).
+// Folds with one word turned measured more instructions on the bench.
 inline U32 pawn_mix(U64 white_pawns, U64 black_pawns) {
-    const U32 w = static_cast<U32>(white_pawns) ^ std::rotl(static_cast<U32>(white_pawns >> 32), 16);
-    const U32 d = static_cast<U32>(black_pawns) ^ std::rotl(static_cast<U32>(black_pawns >> 32), 16);
+    const U32 w = static_cast<U32>(white_pawns) ^ static_cast<U32>(white_pawns >> 32);
+    const U32 d = static_cast<U32>(black_pawns) ^ static_cast<U32>(black_pawns >> 32);
     return w * mix_white + d * mix_black;
 }
 
@@ -455,11 +457,7 @@ int evaluate() {
     } else {
         const U32 high = static_cast<U32>(white_pawns >> 32) | black_field << (black_field_shift - 32);
         key = U64{high} << 32 | (static_cast<U32>(white_pawns) | white_field);
-        // Each set's words folded without the pawn table's turn: the kings' bytes meet the
-        // fifth and fourth ranks' pawns, and the probes missed no more often on the bench.
-        slot = ((static_cast<U32>(key) ^ static_cast<U32>(key >> 32)) * mix_white +
-                (static_cast<U32>(black_pawns) ^ static_cast<U32>(black_pawns >> 32)) * mix_black) >>
-               (32 - structure_entry_bits);
+        slot = pawn_mix(key, black_pawns) >> (32 - structure_entry_bits);
     }
     Structure_entry& e = structure_entries[slot];
     if constexpr (wide_registers) {
