@@ -367,9 +367,9 @@ int structure_terms(U64 white_pawns, U64 black_pawns, unsigned white_king, unsig
 // last rank's the same for black. A slot still zero matches nothing, as both kings would be on
 // a1. With its terms the slot keeps, for each side, the home-rank rook files that its king
 // stands in front of in the middlegame (none in its endgame), so that the castled-rook term
-// needs neither the king squares nor the phase. In the 32-bit build the slots are padded to a
-// power of two, so that a slot's address is one shift of its number.
-struct alignas(wide_registers ? alignof(U64) : 32) Structure_entry {
+// needs neither the king squares nor the phase. The slots are padded to a power of two, so that
+// a slot's address is one shift of its number.
+struct alignas(32) Structure_entry {
     U64 key;
     U64 black_pawns;
     int score;
