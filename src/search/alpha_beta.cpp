@@ -189,6 +189,8 @@ int interior_node(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 
     // Legality: outside check only a king move, an en passant capture or a pinned piece's move
     // can leave the own king attacked; in check every move is tested.
     const U64 exposing = in_check ? ~U64{0} : pinned_pieces<C>(b);
+    // Most nodes stand too near the horizon to reduce any move: tested once for the node.
+    const bool node_reduces = in_check == 0 && remaining >= reduction_depth;
     for (unsigned i = 0;; ++i) {
         const Move m = picker.next();
         if (m == 0) break;
@@ -222,9 +224,9 @@ int interior_node(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 
             score = enter_node<O>(alpha, beta, child_depth, child_ply, t, 1, gives_check, null_done);
         } else {
             // Late quiet moves are first searched one ply shallower.
-            const bool reduce = t != capture_move && t < first_promotion_code && i > 0 &&
-                                m != killer[0][ply] && m != killer[1][ply] && gives_check == 0 && in_check == 0 &&
-                                child_depth - ply >= reduction_depth;
+            // A move that gives check is not reduced, so its child depth is the node's.
+            const bool reduce = node_reduces && gives_check == 0 && t != capture_move && t < first_promotion_code &&
+                                i > 0 && m != killer[0][ply] && m != killer[1][ply];
             bool full_depth = true;
             if (reduce) {
                 score = enter_node<O>(null_alpha, null_beta, static_cast<U8>(child_depth - 1), child_ply, t, 0,
