@@ -187,8 +187,9 @@ int interior_node(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 
     Move best_move = 0, raised_move = 0;
     const U8 child_ply = static_cast<U8>(ply + 1);
     // Legality: outside check only a king move, an en passant capture or a pinned piece's move
-    // can leave the own king attacked; in check every move is tested.
-    const U64 exposing = in_check ? ~U64{0} : pinned_pieces<C>(b);
+    // can leave the own king attacked; in check every move is tested. The king's own square
+    // stands among the pinned pieces, so that one test finds its moves too.
+    const U64 exposing = in_check ? ~U64{0} : pinned_pieces<C>(b) | pieces_of<C>(b)[king];
     // Most nodes stand too near the horizon to reduce any move: tested once for the node.
     const bool node_reduces = in_check == 0 && remaining >= reduction_depth;
     for (unsigned i = 0;; ++i) {
@@ -197,7 +198,7 @@ int interior_node(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 
         if (i == 0) best_move = m; // stored when no move scores above the start value
         make_move<C>(b, 0, ply, &m);
         const bool may_expose_king =
-            (exposing & square_bit[from(m)]) || piece(m) == king || move_type(m) == en_passant_move;
+            (exposing & square_bit[from(m)]) || move_type(m) == en_passant_move;
         if (may_expose_king && king_in_check<C>(b)) {
             unmake_move<C>(b, 0, ply, &m);
             continue;
