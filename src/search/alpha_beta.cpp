@@ -184,6 +184,8 @@ int interior_node(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 
     PV_line line; // filled before it is read: only a raised PV node copies it back
     line.count = 0;
     line.score_move = 0;
+    // Every score lies strictly inside the start value, so the first legal move always becomes
+    // the best one: best_move is set before it is read.
     Move best_move = 0, raised_move = 0;
     const U8 child_ply = static_cast<U8>(ply + 1);
     // Legality: outside check only a king move, an en passant capture or a pinned piece's move
@@ -195,7 +197,6 @@ int interior_node(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 
     for (unsigned i = 0;; ++i) {
         const Move m = picker.next();
         if (m == 0) break;
-        if (i == 0) best_move = m; // stored when no move scores above the start value
         make_move<C>(b, 0, ply, &m);
         const bool may_expose_king =
             (exposing & square_bit[from(m)]) || move_type(m) == en_passant_move;
