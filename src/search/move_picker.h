@@ -54,6 +54,8 @@ public:
 
     // The next move word, or 0 when the list is done.
     Move next() {
+        // Most moves of a long node are quiet: their stage is tested first.
+        if (stage_ == Stage::quiets) return next_quiet();
         switch (stage_) {
         case Stage::table:
             stage_ = Stage::best_capture;
@@ -82,18 +84,21 @@ public:
             stage_ = Stage::quiets;
             index_ = captures_;
             [[fallthrough]];
-        case Stage::quiets:
-            while (index_ < list_.count) {
-                const Move m = list_.move[index_++];
-                if (!given(m)) return m;
-            }
-            return 0;
+        case Stage::quiets: return next_quiet();
         }
         return 0;
     }
 
 private:
     enum class Stage : U8 { table, best_capture, first_extra, second_extra, captures, quiets };
+
+    Move next_quiet() {
+        while (index_ < list_.count) {
+            const Move m = list_.move[index_++];
+            if (!given(m)) return m;
+        }
+        return 0;
+    }
 
     void generate_quiets() {
         generate_quiet<C>(list_, board_);
