@@ -23,33 +23,10 @@ template <Colour C>
 class Move_picker {
 public:
     Move_picker(Move_list& list, const Bitboard& b, Move table_move, Move first_killer, Move second_killer)
-        : list_(list), board_(b), captures_(list.capture_count) {
-        // Capture sort values are never negative, so the killers go behind the best capture.
+        : list_(list), board_(b), captures_(list.capture_count), killers_{first_killer, second_killer} {
         if (captures_ != 0) select_capture(list_, 0);
         if (!list_never_full<C>(b)) generate_quiets();
         if (table_move != 0 && holds(table_move)) table_ = table_move;
-        const Move best_capture = captures_ != 0 ? list_.move[0] : 0;
-        const bool first_in = first_killer != 0 && first_killer != best_capture && holds(first_killer);
-        const bool second_in = second_killer != 0 && second_killer != best_capture && second_killer != first_killer &&
-                               holds(second_killer);
-        if (first_in) {
-            extra_[0] = first_killer;
-            extra_[1] = second_in ? second_killer : 0;
-        } else if (second_in) {
-            // The entry at s stays there, and the second killer comes behind it.
-            Move held;
-            if (captures_ >= 2) {
-                select_capture(list_, 1);
-                held = list_.move[1];
-            } else {
-                if (!quiets_ready_) generate_quiets();
-                held = list_.move[captures_];
-            }
-            if (held != second_killer) {
-                extra_[0] = held;
-                extra_[1] = second_killer;
-            }
-        }
     }
 
     // The next move word, or 0 when the list is done.
@@ -67,6 +44,7 @@ public:
             [[fallthrough]];
         case Stage::first_extra:
             stage_ = Stage::second_extra;
+            place_killers();
             if (extra_[0] != 0 && extra_[0] != table_) return extra_[0];
             [[fallthrough]];
         case Stage::second_extra:
@@ -91,6 +69,35 @@ public:
 
 private:
     enum class Stage : U8 { table, best_capture, first_extra, second_extra, captures, quiets };
+
+    // The killers' places, found once a move behind the best capture is asked for: most nodes
+    // cut on the table move or the best capture before that.
+    [[gnu::noinline]] void place_killers() {
+        // Capture sort values are never negative, so the killers go behind the best capture.
+        const Move first_killer = killers_[0], second_killer = killers_[1];
+        const Move best_capture = captures_ != 0 ? list_.move[0] : 0;
+        const bool first_in = first_killer != 0 && first_killer != best_capture && holds(first_killer);
+        const bool second_in = second_killer != 0 && second_killer != best_capture && second_killer != first_killer &&
+                               holds(second_killer);
+        if (first_in) {
+            extra_[0] = first_killer;
+            extra_[1] = second_in ? second_killer : 0;
+        } else if (second_in) {
+            // The entry at s stays there, and the second killer comes behind it.
+            Move held;
+            if (captures_ >= 2) {
+                select_capture(list_, 1);
+                held = list_.move[1];
+            } else {
+                if (!quiets_ready_) generate_quiets();
+                held = list_.move[captures_];
+            }
+            if (held != second_killer) {
+                extra_[0] = held;
+                extra_[1] = second_killer;
+            }
+        }
+    }
 
     Move next_quiet() {
         while (index_ < list_.count) {
@@ -123,6 +130,7 @@ private:
     Move_list& list_;
     const Bitboard& board_;
     const unsigned captures_;
+    const Move killers_[2];  // the ply's killers, placed when the search gets past the best capture
     Move table_ = 0;         // the table move when the list holds it
     Move extra_[2] = {0, 0}; // the entries at s and s + 1 that do not stand there in L
     Stage stage_ = Stage::table;
