@@ -61,6 +61,7 @@ public:
             if (!quiets_ready_) generate_quiets();
             stage_ = Stage::quiets;
             index_ = captures_;
+            end_ = list_.count;
             [[fallthrough]];
         case Stage::quiets: return next_quiet();
         }
@@ -100,7 +101,7 @@ private:
     }
 
     Move next_quiet() {
-        while (index_ < list_.count) {
+        while (index_ < end_) {
             const Move m = list_.move[index_++];
             if (!given(m)) return m;
         }
@@ -135,6 +136,7 @@ private:
     Move extra_[2] = {0, 0}; // the entries at s and s + 1 that do not stand there in L
     Stage stage_ = Stage::table;
     unsigned index_ = 0;
+    unsigned end_ = 0; // the end of the quiet block once it is generated
     bool quiets_ready_ = false;
 };
 
