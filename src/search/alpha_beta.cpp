@@ -140,7 +140,7 @@ int interior_node(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 
     const U64 key = b.hash_key;
 
     // Step 4. A repeated position is a draw.
-    if (is_repetition(ply)) {
+    if (is_repetition(ply)) [[unlikely]] {
         if (pv) take_path_as_best(0, ply);
         return 0;
     }
@@ -200,7 +200,7 @@ int interior_node(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 
         make_move<C>(b, 0, ply, &m);
         const bool may_expose_king =
             (exposing & square_bit[from(m)]) || move_type(m) == en_passant_move;
-        if (may_expose_king && king_in_check<C>(b)) {
+        if (may_expose_king && king_in_check<C>(b)) [[unlikely]] {
             unmake_move<C>(b, 0, ply, &m);
             continue;
         }
@@ -213,7 +213,7 @@ int interior_node(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 
         // Check extension.
         U8 child_depth = depth;
         U8 gives_check = 0;
-        if (king_in_check<O>(b)) {
+        if (king_in_check<O>(b)) [[unlikely]] {
             child_depth = static_cast<U8>(depth + 1);
             gives_check = 1;
         }
@@ -261,7 +261,7 @@ int interior_node(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 
     }
 
     // Step 10. Mate, stalemate, or the result with its bound kind.
-    if (!legal_found) {
+    if (!legal_found) [[unlikely]] {
         const int score = king_in_check<C>(b) ? mated_score<is_white>(ply) : 0;
         if (pv) take_path_as_best(score, ply);
         return score;
