@@ -198,8 +198,7 @@ int interior_node(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 
         const Move m = picker.next();
         if (m == 0) break;
         make_move<C>(b, 0, ply, &m);
-        const bool may_expose_king =
-            (exposing & square_bit[from(m)]) || move_type(m) == en_passant_move;
+        const bool may_expose_king = (exposing & square_bit[from(m)]) || move_type(m) == en_passant_move;
         if (may_expose_king && king_in_check<C>(b)) [[unlikely]] {
             unmake_move<C>(b, 0, ply, &m);
             continue;
