@@ -194,7 +194,7 @@ int interior_node(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 
     const U64 exposing = in_check ? ~U64{0} : pinned_pieces<C>(b) | pieces_of<C>(b)[king];
     // Most nodes stand too near the horizon to reduce any move: tested once for the node.
     const bool node_reduces = in_check == 0 && remaining >= reduction_depth;
-    for (unsigned i = 0;; ++i) {
+    for (bool later = false;; later = true) { // later: past the first move
         const Move m = picker.next();
         if (m == 0) break;
         make_move<C>(b, 0, ply, &m);
@@ -221,13 +221,13 @@ int interior_node(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 
         const int null_alpha = is_white ? alpha : beta - 1;
         const int null_beta = is_white ? alpha + 1 : beta;
         int score;
-        if (pv && i == 0) {
+        if (pv && !later) {
             score = enter_node<O>(alpha, beta, child_depth, child_ply, t, 1, gives_check, null_done);
         } else {
             // Late quiet moves are first searched one ply shallower.
             // A move that gives check is not reduced, so its child depth is the node's.
             const bool reduce = node_reduces && gives_check == 0 && t != capture_move && t < first_promotion_code &&
-                                i > 0 && m != killer[0][ply] && m != killer[1][ply];
+                                later && m != killer[0][ply] && m != killer[1][ply];
             bool full_depth = true;
             if (reduce) {
                 score = enter_node<O>(null_alpha, null_beta, static_cast<U8>(child_depth - 1), child_ply, t, 0,
@@ -236,7 +236,7 @@ int interior_node(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 
             }
             if (full_depth)
                 score = enter_node<O>(null_alpha, null_beta, child_depth, child_ply, t, 0, gives_check, null_done);
-            if (pv && i > 0 && alpha < score && score < beta)
+            if (pv && later && alpha < score && score < beta)
                 score = enter_node<O>(alpha, beta, child_depth, child_ply, t, 1, gives_check, null_done);
         }
         unmake_move<C>(b, 0, ply, &m);
