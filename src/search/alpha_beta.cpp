@@ -34,26 +34,30 @@ constexpr int reduction_depth = 3;    // late moves are reduced when this much d
 constexpr int first_promotion_code = 10;
 
 template <Colour C>
-inline int probe_score(U64 key, U8 ply, U8 depth, int alpha, int beta) {
-    if constexpr (C == white) return hash.look_hash_score_white(key, ply, depth, alpha, beta);
-    else return hash.look_hash_score_black(key, ply, depth, alpha, beta);
+inline int probe_score(U64 key, int remaining, int alpha, int beta) {
+    if constexpr (C == white) return hash.look_score_white(key, remaining, alpha, beta);
+    else return hash.look_score_black(key, remaining, alpha, beta);
 }
 
 // Nothing is stored once the search is stopped: scores below a stop do not measure anything.
-inline void store(Move m, U64 key, int score, U8 flag, U8 ply, U8 depth) {
-    if (search_state.stop != 1) hash.save_best_move(m, key, score, flag, ply, depth);
+inline void store(Move m, U64 key, int score, U8 flag, unsigned ply, unsigned depth) {
+    if (search_state.stop != 1) hash.save_best_move(m, key, score, flag, static_cast<U8>(ply), static_cast<U8>(depth));
 }
 
 } // namespace
 
+// Inside the search the depth, the ply and the flags pass as full words, which need no widening
+// at each use. None reaches 256: the deepest iteration plus one check extension a ply stays far
+// below, so the byte arithmetic of the callers gives the same values.
 template <Colour C>
-int interior_node(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 pv, U8 in_check, U8 null_done);
+int interior_node(int alpha, int beta, unsigned depth, unsigned ply, int last_move_type, unsigned pv, unsigned in_check,
+                  unsigned null_done);
 
 // Steps 2 and 3 of a node, compiled into each caller: most children stand at the horizon and
 // go straight to the quiescence search, without entering the full node.
 template <Colour C>
-[[gnu::always_inline]] inline int enter_node(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 pv,
-                                             U8 in_check, U8 null_done) {
+[[gnu::always_inline]] inline int enter_node(int alpha, int beta, unsigned depth, unsigned ply, int last_move_type,
+                                             unsigned pv, unsigned in_check, unsigned null_done) {
     // Step 2. Stop test and input polling, white nodes only.
     if constexpr (C == white) {
         if (search_state.stop == 1) return 0;
@@ -71,12 +75,15 @@ template <Colour C>
 }
 
 template <Colour C>
-int null_move_search(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 in_check, U8 child_ply, U64 key);
+int null_move_search(int alpha, int beta, unsigned depth, unsigned ply, int last_move_type, unsigned in_check,
+                     unsigned child_ply, U64 key);
 
 // The conditions of the null move, tested in the node before the call.
-inline bool null_move_possible(U8 depth, U8 ply, int last_move_type, U8 pv, U8 in_check, U8 null_done) {
-    return search_state.null_move_allowed == 1 && null_done == 0 && depth > 3 && depth - ply >= 2 && pv == 0 &&
-           last_move_type != capture_move && in_check == 0;
+inline bool null_move_possible(unsigned depth, unsigned ply, int last_move_type, unsigned pv, unsigned in_check,
+                               unsigned null_done) {
+    return search_state.null_move_allowed == 1 && null_done == 0 && depth > 3 &&
+           static_cast<int>(depth) - static_cast<int>(ply) >= 2 && pv == 0 && last_move_type != capture_move &&
+           in_check == 0;
 }
 
 template <Colour C>
@@ -87,7 +94,8 @@ int null_move(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 pv, 
 }
 
 template <Colour C>
-int null_move_search(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 in_check, U8 child_ply, U64 key) {
+int null_move_search(int alpha, int beta, unsigned depth, unsigned ply, int last_move_type, unsigned in_check,
+                     unsigned child_ply, U64 key) {
     constexpr bool is_white = C == white;
     constexpr Colour O = opponent<C>;
 
@@ -100,7 +108,7 @@ int null_move_search(int alpha, int beta, U8 depth, U8 ply, int last_move_type, 
     b.taking_passage_yes = b.taking_passage_x = b.taking_passage_y = 0;
     b.colour_move = O;
 
-    const U8 null_depth = static_cast<U8>(depth - null_reduction);
+    const unsigned null_depth = depth - null_reduction;
     const int score = is_white ? enter_node<O>(alpha, alpha + 1, null_depth, child_ply, last_move_type, 0, in_check, 1)
                                : enter_node<O>(beta - 1, beta, null_depth, child_ply, last_move_type, 0, in_check, 1);
 
@@ -113,10 +121,10 @@ int null_move_search(int alpha, int beta, U8 depth, U8 ply, int last_move_type, 
 
     if (is_white ? score < beta : score > alpha) return NO_VALUE;
     const int bound = is_white ? beta : alpha;
-    if (depth - ply < verification_depth) return bound;
+    if (static_cast<int>(depth) - static_cast<int>(ply) < verification_depth) return bound;
 
     // Deep enough to verify: search the position itself, shallower, at the tested bound.
-    const U8 verify_depth = static_cast<U8>(depth - verification_reduction);
+    const unsigned verify_depth = depth - verification_reduction;
     const int verified = is_white ? enter_node<C>(beta - 1, beta, verify_depth, ply, last_move_type, 0, in_check, 1)
                                   : enter_node<C>(alpha, alpha + 1, verify_depth, ply, last_move_type, 0, in_check, 1);
     if (is_white ? verified >= beta : verified <= alpha) return bound;
@@ -129,7 +137,8 @@ int alpha_beta(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 pv,
 }
 
 template <Colour C>
-int interior_node(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 pv, U8 in_check, U8 null_done) {
+int interior_node(int alpha, int beta, unsigned depth, unsigned ply, int last_move_type, unsigned pv, unsigned in_check,
+                  unsigned null_done) {
     constexpr bool is_white = C == white;
     constexpr Colour O = opponent<C>;
     Bitboard& b = bitboard;
@@ -146,13 +155,13 @@ int interior_node(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 
     }
 
     // Step 5. Transposition table, off the principal variation.
+    const int remaining = static_cast<int>(depth) - static_cast<int>(ply);
     if (!pv) {
-        const int score = probe_score<C>(key, ply, depth, alpha, beta);
+        const int score = probe_score<C>(key, remaining, alpha, beta);
         if (score != NO_VALUE) return score;
     }
 
     // Step 6. Razoring and futility near the horizon: material far from the bound is trusted.
-    const int remaining = depth - ply;
     if (!pv && !in_check && remaining < shallow_depth) {
         const int razor = razor_margin[remaining], futility = futility_margin[remaining];
         int material = b.value_white_material - b.value_black_material;
@@ -169,8 +178,7 @@ int interior_node(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 
 
     // Step 7. Null move: if passing still holds the bound, a real move will too.
     if (null_move_possible(depth, ply, last_move_type, pv, in_check, null_done)) {
-        const int score =
-            null_move_search<C>(alpha, beta, depth, ply, last_move_type, in_check, static_cast<U8>(ply + 1), key);
+        const int score = null_move_search<C>(alpha, beta, depth, ply, last_move_type, in_check, ply + 1, key);
         if (score != NO_VALUE) return score;
     }
 
@@ -187,7 +195,7 @@ int interior_node(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 
     // Every score lies strictly inside the start value, so the first legal move always becomes
     // the best one: best_move is set before it is read.
     Move best_move = 0, raised_move = 0;
-    const U8 child_ply = static_cast<U8>(ply + 1);
+    const unsigned child_ply = ply + 1;
     // Legality: outside check only a king move, an en passant capture or a pinned piece's move
     // can leave the own king attacked; in check every move is tested. The king's own square
     // stands among the pinned pieces, so that one test finds its moves too.
@@ -210,10 +218,10 @@ int interior_node(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 
         zobrist.path_key[child_ply] = b.hash_key;
 
         // Check extension.
-        U8 child_depth = depth;
-        U8 gives_check = 0;
+        unsigned child_depth = depth;
+        unsigned gives_check = 0;
         if (king_in_check<O>(b)) [[unlikely]] {
-            child_depth = static_cast<U8>(depth + 1);
+            child_depth = depth + 1;
             gives_check = 1;
         }
 
@@ -230,8 +238,7 @@ int interior_node(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 
                                 later && m != killer[0][ply] && m != killer[1][ply];
             bool full_depth = true;
             if (reduce) {
-                score = enter_node<O>(null_alpha, null_beta, static_cast<U8>(child_depth - 1), child_ply, t, 0,
-                                      gives_check, null_done);
+                score = enter_node<O>(null_alpha, null_beta, child_depth - 1, child_ply, t, 0, gives_check, null_done);
                 full_depth = is_white ? score > alpha : score < beta;
             }
             if (full_depth)
