@@ -69,7 +69,7 @@ public:
     }
 
 private:
-    enum class Stage : U8 { table, best_capture, first_extra, second_extra, captures, quiets };
+    enum class Stage : unsigned { table, best_capture, first_extra, second_extra, captures, quiets };
 
     // The killers' places, found once a move behind the best capture is asked for: most nodes
     // cut on the table move or the best capture before that.
