@@ -145,7 +145,7 @@ int interior_node(int alpha, int beta, unsigned depth, unsigned ply, int last_mo
 
     // Step 1. Start.
     int best = is_white ? -INFINITE_SCORE : INFINITE_SCORE;
-    bool legal_found = false, raised = false;
+    bool legal_found = false;
     const U64 key = b.hash_key;
 
     // Step 4. A repeated position is a draw.
@@ -193,7 +193,8 @@ int interior_node(int alpha, int beta, unsigned depth, unsigned ply, int last_mo
     line.count = 0;
     line.score_move = 0;
     // Every score lies strictly inside the start value, so the first legal move always becomes
-    // the best one: best_move is set before it is read.
+    // the best one: best_move is set before it is read. raised_move stays 0 until a move raises
+    // the bound.
     Move best_move = 0, raised_move = 0;
     const unsigned child_ply = ply + 1;
     // Legality: outside check only a king move, an en passant capture or a pinned piece's move
@@ -257,7 +258,6 @@ int interior_node(int alpha, int beta, unsigned depth, unsigned ply, int last_mo
                     return score;
                 }
                 (is_white ? alpha : beta) = score;
-                raised = true;
                 raised_move = m;
                 if (pv) copy_best_line_out(line);
             }
@@ -272,7 +272,7 @@ int interior_node(int alpha, int beta, unsigned depth, unsigned ply, int last_mo
         if (pv) take_path_as_best(score, ply);
         return score;
     }
-    if (raised) {
+    if (raised_move != 0) {
         if (pv) copy_best_line_in(line);
         store(raised_move, key, is_white ? alpha : beta, exact_score, ply, depth);
         return best;
