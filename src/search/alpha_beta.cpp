@@ -145,7 +145,6 @@ int interior_node(int alpha, int beta, unsigned depth, unsigned ply, int last_mo
 
     // Step 1. Start.
     int best = is_white ? -INFINITE_SCORE : INFINITE_SCORE;
-    bool legal_found = false;
     const U64 key = b.hash_key;
 
     // Step 4. A repeated position is a draw.
@@ -193,8 +192,8 @@ int interior_node(int alpha, int beta, unsigned depth, unsigned ply, int last_mo
     line.count = 0;
     line.score_move = 0;
     // Every score lies strictly inside the start value, so the first legal move always becomes
-    // the best one: best_move is set before it is read. raised_move stays 0 until a move raises
-    // the bound.
+    // the best one: best_move stays 0 only when no move is legal, raised_move until a move
+    // raises the bound.
     Move best_move = 0, raised_move = 0;
     const unsigned child_ply = ply + 1;
     // Legality: outside check only a king move, an en passant capture or a pinned piece's move
@@ -212,7 +211,6 @@ int interior_node(int alpha, int beta, unsigned depth, unsigned ply, int last_mo
             unmake_move<C>(b, 0, ply, &m);
             continue;
         }
-        legal_found = true;
         ++search_state.nodes;
         if (pv) pv_store.current_line.moves[ply] = m;
         update_hash_key<C>(zobrist, b, 0, &m, b.undo_state[ply]);
@@ -267,7 +265,7 @@ int interior_node(int alpha, int beta, unsigned depth, unsigned ply, int last_mo
     }
 
     // Step 10. Mate, stalemate, or the result with its bound kind.
-    if (!legal_found) [[unlikely]] {
+    if (best_move == 0) [[unlikely]] { // no legal move
         const int score = king_in_check<C>(b) ? mated_score<is_white>(ply) : 0;
         if (pv) take_path_as_best(score, ply);
         return score;
