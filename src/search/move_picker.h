@@ -25,7 +25,6 @@ public:
     Move_picker(Move_list& list, const Bitboard& b, Move table_move, Move first_killer, Move second_killer)
         : list_(list), board_(b), captures_(list.capture_count), killers_{first_killer, second_killer} {
         if (captures_ != 0) select_capture(list_, 0);
-        if (!list_never_full<C>(b)) generate_quiets();
         if (table_move != 0 && holds(table_move)) table_ = table_move;
     }
 
@@ -115,12 +114,20 @@ private:
 
     // Does the full list hold m? Captures are always generated; quiet moves are tested alone
     // until they are generated.
-    bool holds(Move m) const {
+    bool holds(Move m) {
         const unsigned type = move_type(m);
         const bool quiet = type == quiet_move || type == castle_queen_side || type == castle_king_side;
+        if (quiet && !quiets_ready_) {
+            // A list that may fill up is generated whole first: only the list shows where it is
+            // cut. Asked at the first quiet move tested, since most nodes cut before any.
+            if (!capacity_checked_) {
+                capacity_checked_ = true;
+                if (!list_never_full<C>(board_)) generate_quiets();
+            }
+            if (!quiets_ready_) return generates_quiet<C>(board_, m);
+        }
         unsigned j = quiet ? captures_ : 0;
         const unsigned end = quiet ? list_.count : captures_;
-        if (quiet && !quiets_ready_) return generates_quiet<C>(board_, m);
         for (; j < end; ++j)
             if (list_.move[j] == m) return true;
         return false;
@@ -138,6 +145,7 @@ private:
     unsigned index_ = 0;
     unsigned end_ = 0; // the end of the quiet block once it is generated
     bool quiets_ready_ = false;
+    bool capacity_checked_ = false; // whether the list may fill up was asked
 };
 
 } // namespace vorun
