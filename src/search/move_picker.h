@@ -24,7 +24,6 @@ class Move_picker {
 public:
     Move_picker(Move_list& list, const Bitboard& b, Move table_move, Move first_killer, Move second_killer)
         : list_(list), board_(b), captures_(list.capture_count), killers_{first_killer, second_killer} {
-        if (captures_ != 0) select_capture(list_, 0);
         if (table_move != 0 && holds(table_move)) table_ = table_move;
     }
 
@@ -39,7 +38,11 @@ public:
             [[fallthrough]];
         case Stage::best_capture:
             stage_ = Stage::first_extra;
-            if (captures_ != 0 && list_.move[0] != table_) return list_.move[0];
+            if (captures_ != 0) {
+                // Sorted only now: the table move may have cut the node already.
+                select_capture(list_, 0);
+                if (list_.move[0] != table_) return list_.move[0];
+            }
             [[fallthrough]];
         case Stage::first_extra:
             stage_ = Stage::second_extra;
