@@ -212,7 +212,8 @@ int interior_node(int alpha, int beta, unsigned depth, unsigned ply, int last_mo
             continue;
         }
         ++search_state.nodes;
-        if (pv) pv_store.current_line.moves[ply] = m;
+        // Written at every node: a PV node reads only the plies its PV ancestors wrote last.
+        pv_store.current_line.moves[ply] = m;
         update_hash_key<C>(zobrist, b, 0, &m, b.undo_state[ply]);
         zobrist.path_key[child_ply] = b.hash_key;
 
