@@ -50,14 +50,14 @@ inline void store(Move m, U64 key, int score, U8 flag, unsigned ply, unsigned de
 // at each use. None reaches 256: the deepest iteration plus one check extension a ply stays far
 // below, so the byte arithmetic of the callers gives the same values.
 template <Colour C>
-int interior_node(int alpha, int beta, unsigned depth, unsigned ply, int last_move_type, unsigned pv, unsigned in_check,
-                  unsigned null_done);
+int interior_node(int alpha, int beta, unsigned depth, unsigned ply, unsigned pv, unsigned in_check, unsigned null_done,
+                  int last_move_type);
 
 // Steps 2 and 3 of a node, compiled into each caller: most children stand at the horizon and
 // go straight to the quiescence search, without entering the full node.
 template <Colour C>
-[[gnu::always_inline]] inline int enter_node(int alpha, int beta, unsigned depth, unsigned ply, int last_move_type,
-                                             unsigned pv, unsigned in_check, unsigned null_done) {
+[[gnu::always_inline]] inline int enter_node(int alpha, int beta, unsigned depth, unsigned ply, unsigned pv,
+                                             unsigned in_check, unsigned null_done, int last_move_type) {
     // Step 2. Stop test and input polling, white nodes only.
     if constexpr (C == white) {
         if (search_state.stop == 1) return 0;
@@ -71,7 +71,7 @@ template <Colour C>
 
     // Step 3. Horizon, and the end of the per-ply storage.
     if (depth <= ply || ply >= max_ply) return quiescence<C>(alpha, beta, ply, pv);
-    return interior_node<C>(alpha, beta, depth, ply, last_move_type, pv, in_check, null_done);
+    return interior_node<C>(alpha, beta, depth, ply, pv, in_check, null_done, last_move_type);
 }
 
 template <Colour C>
@@ -109,8 +109,8 @@ int null_move_search(int alpha, int beta, unsigned depth, unsigned ply, int last
     b.colour_move = O;
 
     const unsigned null_depth = depth - null_reduction;
-    const int score = is_white ? enter_node<O>(alpha, alpha + 1, null_depth, child_ply, last_move_type, 0, in_check, 1)
-                               : enter_node<O>(beta - 1, beta, null_depth, child_ply, last_move_type, 0, in_check, 1);
+    const int score = is_white ? enter_node<O>(alpha, alpha + 1, null_depth, child_ply, 0, in_check, 1, last_move_type)
+                               : enter_node<O>(beta - 1, beta, null_depth, child_ply, 0, in_check, 1, last_move_type);
 
     b.taking_passage_yes = passage_yes;
     b.taking_passage_x = passage_x;
@@ -125,20 +125,20 @@ int null_move_search(int alpha, int beta, unsigned depth, unsigned ply, int last
 
     // Deep enough to verify: search the position itself, shallower, at the tested bound.
     const unsigned verify_depth = depth - verification_reduction;
-    const int verified = is_white ? enter_node<C>(beta - 1, beta, verify_depth, ply, last_move_type, 0, in_check, 1)
-                                  : enter_node<C>(alpha, alpha + 1, verify_depth, ply, last_move_type, 0, in_check, 1);
+    const int verified = is_white ? enter_node<C>(beta - 1, beta, verify_depth, ply, 0, in_check, 1, last_move_type)
+                                  : enter_node<C>(alpha, alpha + 1, verify_depth, ply, 0, in_check, 1, last_move_type);
     if (is_white ? verified >= beta : verified <= alpha) return bound;
     return NO_VALUE;
 }
 
 template <Colour C>
 int alpha_beta(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 pv, U8 in_check, U8 null_done) {
-    return enter_node<C>(alpha, beta, depth, ply, last_move_type, pv, in_check, null_done);
+    return enter_node<C>(alpha, beta, depth, ply, pv, in_check, null_done, last_move_type);
 }
 
 template <Colour C>
-int interior_node(int alpha, int beta, unsigned depth, unsigned ply, int last_move_type, unsigned pv, unsigned in_check,
-                  unsigned null_done) {
+int interior_node(int alpha, int beta, unsigned depth, unsigned ply, unsigned pv, unsigned in_check, unsigned null_done,
+                  int last_move_type) {
     constexpr bool is_white = C == white;
     constexpr Colour O = opponent<C>;
     Bitboard& b = bitboard;
@@ -230,7 +230,7 @@ int interior_node(int alpha, int beta, unsigned depth, unsigned ply, int last_mo
         const int null_beta = is_white ? alpha + 1 : beta;
         int score;
         if (pv && !later) {
-            score = enter_node<O>(alpha, beta, child_depth, child_ply, t, 1, gives_check, null_done);
+            score = enter_node<O>(alpha, beta, child_depth, child_ply, 1, gives_check, null_done, t);
         } else {
             // Late quiet moves are first searched one ply shallower.
             // A move that gives check is not reduced, so its child depth is the node's.
@@ -238,13 +238,13 @@ int interior_node(int alpha, int beta, unsigned depth, unsigned ply, int last_mo
                                 later && m != killer[0][ply] && m != killer[1][ply];
             bool full_depth = true;
             if (reduce) {
-                score = enter_node<O>(null_alpha, null_beta, child_depth - 1, child_ply, t, 0, gives_check, null_done);
+                score = enter_node<O>(null_alpha, null_beta, child_depth - 1, child_ply, 0, gives_check, null_done, t);
                 full_depth = is_white ? score > alpha : score < beta;
             }
             if (full_depth)
-                score = enter_node<O>(null_alpha, null_beta, child_depth, child_ply, t, 0, gives_check, null_done);
+                score = enter_node<O>(null_alpha, null_beta, child_depth, child_ply, 0, gives_check, null_done, t);
             if (pv && later && alpha < score && score < beta)
-                score = enter_node<O>(alpha, beta, child_depth, child_ply, t, 1, gives_check, null_done);
+                score = enter_node<O>(alpha, beta, child_depth, child_ply, 1, gives_check, null_done, t);
         }
         unmake_move<C>(b, 0, ply, &m);
         b.hash_key = key;
