@@ -235,7 +235,7 @@ int interior_node(int alpha, int beta, unsigned depth, unsigned ply, unsigned pv
             // Late quiet moves are first searched one ply shallower.
             // A move that gives check is not reduced, so its child depth is the node's.
             const bool reduce = node_reduces && gives_check == 0 && t != capture_move && t < first_promotion_code &&
-                                later && m != killer[0][ply] && m != killer[1][ply];
+                                later && !picker.is_killer(m);
             bool full_depth = true;
             if (reduce) {
                 score = enter_node<O>(null_alpha, null_beta, child_depth - 1, child_ply, 0, gives_check, null_done, t);

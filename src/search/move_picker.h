@@ -70,6 +70,9 @@ public:
         return 0;
     }
 
+    // Whether m is one of the ply's killers, as the picker was given them.
+    bool is_killer(Move m) const { return m == killers_[0] || m == killers_[1]; }
+
 private:
     enum class Stage : unsigned { table, best_capture, first_extra, second_extra, captures, quiets };
 
