@@ -81,9 +81,8 @@ int null_move_search(int alpha, int beta, unsigned depth, unsigned ply, int last
 // The conditions of the null move, tested in the node before the call.
 inline bool null_move_possible(unsigned depth, unsigned ply, int last_move_type, unsigned pv, unsigned in_check,
                                unsigned null_done) {
-    return search_state.null_move_allowed == 1 && null_done == 0 && depth > 3 &&
-           static_cast<int>(depth) - static_cast<int>(ply) >= 2 && pv == 0 && last_move_type != capture_move &&
-           in_check == 0;
+    return static_cast<int>(depth) - static_cast<int>(ply) >= 2 && search_state.null_move_allowed == 1 &&
+           null_done == 0 && depth > 3 && pv == 0 && last_move_type != capture_move && in_check == 0;
 }
 
 template <Colour C>
