@@ -34,26 +34,30 @@ constexpr int reduction_depth = 3;    // late moves are reduced when this much d
 constexpr int first_promotion_code = 10;
 
 template <Colour C>
-inline int probe_score(U64 key, U8 ply, U8 depth, int alpha, int beta) {
-    if constexpr (C == white) return hash.look_hash_score_white(key, ply, depth, alpha, beta);
-    else return hash.look_hash_score_black(key, ply, depth, alpha, beta);
+inline int probe_score(U64 key, int remaining, int alpha, int beta) {
+    if constexpr (C == white) return hash.look_score_white(key, remaining, alpha, beta);
+    else return hash.look_score_black(key, remaining, alpha, beta);
 }
 
 // Nothing is stored once the search is stopped: scores below a stop do not measure anything.
-inline void store(Move m, U64 key, int score, U8 flag, U8 ply, U8 depth) {
-    if (search_state.stop != 1) hash.save_best_move(m, key, score, flag, ply, depth);
+inline void store(Move m, U64 key, int score, U8 flag, unsigned ply, unsigned depth) {
+    if (search_state.stop != 1) hash.save_best_move(m, key, score, flag, static_cast<U8>(ply), static_cast<U8>(depth));
 }
 
 } // namespace
 
+// Inside the search the depth, the ply and the flags pass as full words, which need no widening
+// at each use. None reaches 256: the deepest iteration plus one check extension a ply stays far
+// below, so the byte arithmetic of the callers gives the same values.
 template <Colour C>
-int interior_node(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 pv, U8 in_check, U8 null_done);
+int interior_node(int alpha, int beta, unsigned depth, unsigned ply, unsigned pv, unsigned in_check, unsigned null_done,
+                  int last_move_type);
 
 // Steps 2 and 3 of a node, compiled into each caller: most children stand at the horizon and
 // go straight to the quiescence search, without entering the full node.
 template <Colour C>
-[[gnu::always_inline]] inline int enter_node(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 pv,
-                                             U8 in_check, U8 null_done) {
+[[gnu::always_inline]] inline int enter_node(int alpha, int beta, unsigned depth, unsigned ply, unsigned pv,
+                                             unsigned in_check, unsigned null_done, int last_move_type) {
     // Step 2. Stop test and input polling, white nodes only.
     if constexpr (C == white) {
         if (search_state.stop == 1) return 0;
@@ -67,16 +71,18 @@ template <Colour C>
 
     // Step 3. Horizon, and the end of the per-ply storage.
     if (depth <= ply || ply >= max_ply) return quiescence<C>(alpha, beta, ply, pv);
-    return interior_node<C>(alpha, beta, depth, ply, last_move_type, pv, in_check, null_done);
+    return interior_node<C>(alpha, beta, depth, ply, pv, in_check, null_done, last_move_type);
 }
 
 template <Colour C>
-int null_move_search(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 in_check, U8 child_ply, U64 key);
+int null_move_search(int alpha, int beta, unsigned depth, unsigned ply, int last_move_type, unsigned in_check,
+                     unsigned child_ply, U64 key);
 
 // The conditions of the null move, tested in the node before the call.
-inline bool null_move_possible(U8 depth, U8 ply, int last_move_type, U8 pv, U8 in_check, U8 null_done) {
-    return search_state.null_move_allowed == 1 && null_done == 0 && depth > 3 && depth - ply >= 2 && pv == 0 &&
-           last_move_type != capture_move && in_check == 0;
+inline bool null_move_possible(unsigned depth, unsigned ply, int last_move_type, unsigned pv, unsigned in_check,
+                               unsigned null_done) {
+    return static_cast<int>(depth) - static_cast<int>(ply) >= 2 && search_state.null_move_allowed == 1 &&
+           null_done == 0 && depth > 3 && pv == 0 && last_move_type != capture_move && in_check == 0;
 }
 
 template <Colour C>
@@ -87,7 +93,8 @@ int null_move(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 pv, 
 }
 
 template <Colour C>
-int null_move_search(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 in_check, U8 child_ply, U64 key) {
+int null_move_search(int alpha, int beta, unsigned depth, unsigned ply, int last_move_type, unsigned in_check,
+                     unsigned child_ply, U64 key) {
     constexpr bool is_white = C == white;
     constexpr Colour O = opponent<C>;
 
@@ -100,9 +107,9 @@ int null_move_search(int alpha, int beta, U8 depth, U8 ply, int last_move_type, 
     b.taking_passage_yes = b.taking_passage_x = b.taking_passage_y = 0;
     b.colour_move = O;
 
-    const U8 null_depth = static_cast<U8>(depth - null_reduction);
-    const int score = is_white ? enter_node<O>(alpha, alpha + 1, null_depth, child_ply, last_move_type, 0, in_check, 1)
-                               : enter_node<O>(beta - 1, beta, null_depth, child_ply, last_move_type, 0, in_check, 1);
+    const unsigned null_depth = depth - null_reduction;
+    const int score = is_white ? enter_node<O>(alpha, alpha + 1, null_depth, child_ply, 0, in_check, 1, last_move_type)
+                               : enter_node<O>(beta - 1, beta, null_depth, child_ply, 0, in_check, 1, last_move_type);
 
     b.taking_passage_yes = passage_yes;
     b.taking_passage_x = passage_x;
@@ -113,46 +120,46 @@ int null_move_search(int alpha, int beta, U8 depth, U8 ply, int last_move_type, 
 
     if (is_white ? score < beta : score > alpha) return NO_VALUE;
     const int bound = is_white ? beta : alpha;
-    if (depth - ply < verification_depth) return bound;
+    if (static_cast<int>(depth) - static_cast<int>(ply) < verification_depth) return bound;
 
     // Deep enough to verify: search the position itself, shallower, at the tested bound.
-    const U8 verify_depth = static_cast<U8>(depth - verification_reduction);
-    const int verified = is_white ? enter_node<C>(beta - 1, beta, verify_depth, ply, last_move_type, 0, in_check, 1)
-                                  : enter_node<C>(alpha, alpha + 1, verify_depth, ply, last_move_type, 0, in_check, 1);
+    const unsigned verify_depth = depth - verification_reduction;
+    const int verified = is_white ? enter_node<C>(beta - 1, beta, verify_depth, ply, 0, in_check, 1, last_move_type)
+                                  : enter_node<C>(alpha, alpha + 1, verify_depth, ply, 0, in_check, 1, last_move_type);
     if (is_white ? verified >= beta : verified <= alpha) return bound;
     return NO_VALUE;
 }
 
 template <Colour C>
 int alpha_beta(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 pv, U8 in_check, U8 null_done) {
-    return enter_node<C>(alpha, beta, depth, ply, last_move_type, pv, in_check, null_done);
+    return enter_node<C>(alpha, beta, depth, ply, pv, in_check, null_done, last_move_type);
 }
 
 template <Colour C>
-int interior_node(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 pv, U8 in_check, U8 null_done) {
+int interior_node(int alpha, int beta, unsigned depth, unsigned ply, unsigned pv, unsigned in_check, unsigned null_done,
+                  int last_move_type) {
     constexpr bool is_white = C == white;
     constexpr Colour O = opponent<C>;
     Bitboard& b = bitboard;
 
     // Step 1. Start.
     int best = is_white ? -INFINITE_SCORE : INFINITE_SCORE;
-    bool legal_found = false, raised = false;
     const U64 key = b.hash_key;
 
     // Step 4. A repeated position is a draw.
-    if (is_repetition(ply)) {
+    if (is_repetition(ply)) [[unlikely]] {
         if (pv) take_path_as_best(0, ply);
         return 0;
     }
 
     // Step 5. Transposition table, off the principal variation.
+    const int remaining = static_cast<int>(depth) - static_cast<int>(ply);
     if (!pv) {
-        const int score = probe_score<C>(key, ply, depth, alpha, beta);
+        const int score = probe_score<C>(key, remaining, alpha, beta);
         if (score != NO_VALUE) return score;
     }
 
     // Step 6. Razoring and futility near the horizon: material far from the bound is trusted.
-    const int remaining = depth - ply;
     if (!pv && !in_check && remaining < shallow_depth) {
         const int razor = razor_margin[remaining], futility = futility_margin[remaining];
         int material = b.value_white_material - b.value_black_material;
@@ -169,8 +176,7 @@ int interior_node(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 
 
     // Step 7. Null move: if passing still holds the bound, a real move will too.
     if (null_move_possible(depth, ply, last_move_type, pv, in_check, null_done)) {
-        const int score =
-            null_move_search<C>(alpha, beta, depth, ply, last_move_type, in_check, static_cast<U8>(ply + 1), key);
+        const int score = null_move_search<C>(alpha, beta, depth, ply, last_move_type, in_check, ply + 1, key);
         if (score != NO_VALUE) return score;
     }
 
@@ -184,33 +190,37 @@ int interior_node(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 
     PV_line line; // filled before it is read: only a raised PV node copies it back
     line.count = 0;
     line.score_move = 0;
+    // Every score lies strictly inside the start value, so the first legal move always becomes
+    // the best one: best_move stays 0 only when no move is legal, raised_move until a move
+    // raises the bound.
     Move best_move = 0, raised_move = 0;
-    const U8 child_ply = static_cast<U8>(ply + 1);
+    const unsigned child_ply = ply + 1;
     // Legality: outside check only a king move, an en passant capture or a pinned piece's move
-    // can leave the own king attacked; in check every move is tested.
-    const U64 exposing = in_check ? ~U64{0} : pinned_pieces<C>(b);
-    for (unsigned i = 0;; ++i) {
+    // can leave the own king attacked; in check every move is tested. The king's own square
+    // stands among the pinned pieces, so that one test finds its moves too.
+    const U64 exposing = in_check ? ~U64{0} : pinned_pieces<C>(b) | pieces_of<C>(b)[king];
+    // Most nodes stand too near the horizon to reduce any move: tested once for the node.
+    const bool node_reduces = in_check == 0 && remaining >= reduction_depth;
+    for (bool later = false;; later = true) { // later: past the first move
         const Move m = picker.next();
         if (m == 0) break;
-        if (i == 0) best_move = m; // stored when no move scores above the start value
         make_move<C>(b, 0, ply, &m);
-        const bool may_expose_king =
-            (exposing & square_bit[from(m)]) || piece(m) == king || move_type(m) == en_passant_move;
-        if (may_expose_king && king_in_check<C>(b)) {
+        const bool may_expose_king = (exposing & square_bit[from(m)]) || move_type(m) == en_passant_move;
+        if (may_expose_king && king_in_check<C>(b)) [[unlikely]] {
             unmake_move<C>(b, 0, ply, &m);
             continue;
         }
-        legal_found = true;
         ++search_state.nodes;
-        if (pv) pv_store.current_line.moves[ply] = m;
+        // Written at every node: a PV node reads only the plies its PV ancestors wrote last.
+        pv_store.current_line.moves[ply] = m;
         update_hash_key<C>(zobrist, b, 0, &m, b.undo_state[ply]);
         zobrist.path_key[child_ply] = b.hash_key;
 
         // Check extension.
-        U8 child_depth = depth;
-        U8 gives_check = 0;
-        if (king_in_check<O>(b)) {
-            child_depth = static_cast<U8>(depth + 1);
+        unsigned child_depth = depth;
+        unsigned gives_check = 0;
+        if (king_in_check<O>(b)) [[unlikely]] {
+            child_depth = depth + 1;
             gives_check = 1;
         }
 
@@ -218,23 +228,22 @@ int interior_node(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 
         const int null_alpha = is_white ? alpha : beta - 1;
         const int null_beta = is_white ? alpha + 1 : beta;
         int score;
-        if (pv && i == 0) {
-            score = enter_node<O>(alpha, beta, child_depth, child_ply, t, 1, gives_check, null_done);
+        if (pv && !later) {
+            score = enter_node<O>(alpha, beta, child_depth, child_ply, 1, gives_check, null_done, t);
         } else {
             // Late quiet moves are first searched one ply shallower.
-            const bool reduce = t != capture_move && t < first_promotion_code && i > 0 &&
-                                m != killer[0][ply] && m != killer[1][ply] && gives_check == 0 && in_check == 0 &&
-                                child_depth - ply >= reduction_depth;
+            // A move that gives check is not reduced, so its child depth is the node's.
+            const bool reduce = node_reduces && gives_check == 0 && t != capture_move && t < first_promotion_code &&
+                                later && !picker.is_killer(m);
             bool full_depth = true;
             if (reduce) {
-                score = enter_node<O>(null_alpha, null_beta, static_cast<U8>(child_depth - 1), child_ply, t, 0,
-                                      gives_check, null_done);
+                score = enter_node<O>(null_alpha, null_beta, child_depth - 1, child_ply, 0, gives_check, null_done, t);
                 full_depth = is_white ? score > alpha : score < beta;
             }
             if (full_depth)
-                score = enter_node<O>(null_alpha, null_beta, child_depth, child_ply, t, 0, gives_check, null_done);
-            if (pv && i > 0 && alpha < score && score < beta)
-                score = enter_node<O>(alpha, beta, child_depth, child_ply, t, 1, gives_check, null_done);
+                score = enter_node<O>(null_alpha, null_beta, child_depth, child_ply, 0, gives_check, null_done, t);
+            if (pv && later && alpha < score && score < beta)
+                score = enter_node<O>(alpha, beta, child_depth, child_ply, 1, gives_check, null_done, t);
         }
         unmake_move<C>(b, 0, ply, &m);
         b.hash_key = key;
@@ -247,7 +256,6 @@ int interior_node(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 
                     return score;
                 }
                 (is_white ? alpha : beta) = score;
-                raised = true;
                 raised_move = m;
                 if (pv) copy_best_line_out(line);
             }
@@ -257,12 +265,12 @@ int interior_node(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 
     }
 
     // Step 10. Mate, stalemate, or the result with its bound kind.
-    if (!legal_found) {
+    if (best_move == 0) [[unlikely]] { // no legal move
         const int score = king_in_check<C>(b) ? mated_score<is_white>(ply) : 0;
         if (pv) take_path_as_best(score, ply);
         return score;
     }
-    if (raised) {
+    if (raised_move != 0) {
         if (pv) copy_best_line_in(line);
         store(raised_move, key, is_white ? alpha : beta, exact_score, ply, depth);
         return best;

@@ -69,7 +69,7 @@ int quiescence_captures(int alpha, int beta, unsigned ply, int stand_pat) {
             return score;
         }
         make_move<C>(b, 0, ply, &m);
-        const int score = quiescence<O>(alpha, beta, static_cast<U8>(ply + 1), PV);
+        const int score = quiescence<O>(alpha, beta, ply + 1, PV);
         unmake_move<C>(b, 0, ply, &m);
         if (is_white ? score > best : score < best) {
             if (is_white ? score > alpha : score < beta) {

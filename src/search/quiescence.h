@@ -17,7 +17,7 @@ int quiescence_captures(int alpha, int beta, unsigned ply, int stand_pat);
 
 // Steps 1 and 2, compiled into each caller: most nodes end on their stand-pat value.
 template <Colour C>
-[[gnu::always_inline]] inline int quiescence(int alpha, int beta, U8 ply, U8 pv) {
+[[gnu::always_inline]] inline int quiescence(int alpha, int beta, unsigned ply, unsigned pv) {
     const Bitboard& b = bitboard;
 
     // Step 1. Stand-pat value: the full static score.

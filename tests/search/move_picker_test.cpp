@@ -168,7 +168,8 @@ TEST(MovePicker, OrderEqualsTheOrderedFullList) {
 }
 
 TEST(MovePicker, ListNearItsLastSlot) {
-    // Nearly a full list: the picker generates the quiet moves at once and searches them.
+    // Nearly a full list: the picker generates the quiet moves before it tests a quiet word,
+    // and searches them.
     set_position("1Q1QQQ1b/1Q4QQ/Q3Q2p/Q1Q4Q/Q4Q1Q/b2Q3Q/QQ4Q1/KqQQQnQk w - - 0 1");
     static Move_list list;
     ASSERT_EQ(full_list<white>(list).size(), 254u);
