@@ -223,6 +223,28 @@ struct Ray_from {
         return holds_in<one_word ? H : Half::any>(set, square);
     }
 
+    // Calls visit(t) when t, the square of `occupied` nearest s on the ray, is in `targets`. A
+    // ray that runs on into the other word is read near word first, with no test of the whole
+    // ray for targets before: a blocker in the near word ends it at one-word steps.
+    template <class Visit>
+    VORUN_INLINE static void on_nearest_if_in(unsigned s, U64 occupied, U64 targets, Visit&& visit) {
+        if constexpr (one_word || H == Half::any) {
+            if (!meets(s, targets)) return;
+            const unsigned t = nearest(s, occupied);
+            if (holds(targets, t)) visit(t);
+        } else {
+            constexpr Half far = H == Half::low ? Half::high : Half::low;
+            constexpr unsigned far_base = 32 - word_base;
+            if (const U32 near_blockers = half_word<H>(R::table[s]) & half_word<H>(occupied)) {
+                const unsigned b = scan(near_blockers);
+                if ((half_word<H>(targets) >> b) & 1) visit(word_base + b);
+            } else if (const U32 far_blockers = half_word<far>(R::table[s]) & half_word<far>(occupied)) {
+                const unsigned b = scan(far_blockers);
+                if ((half_word<far>(targets) >> b) & 1) visit(far_base + b);
+            }
+        }
+    }
+
     // Calls visit(square) for each square of the set on the ray from s, lowest first.
     template <class Visit>
     VORUN_INLINE static void for_each_on_ray(unsigned s, U64 set, Visit&& visit) {

@@ -115,13 +115,12 @@ VORUN_INLINE void slider_captures(Appender& out, const Bitboard& b, U64 targets)
                     captures_along<C, Lines, H>(out, enemy_names, s, hits, Type);
             } else {
                 for_each_ray<Lines>([&](auto ray) VORUN_LAMBDA_INLINE {
-                    using Walk = Ray_from<decltype(ray), H::value>;
-                    if (!Walk::meets(s, targets)) return;
-                    const unsigned t = Walk::nearest(s, occupied);
-                    if (!Walk::holds(targets, t)) return;
-                    const unsigned c = enemy_names[t];
-                    out.add(make_move_word(0, capture_move, s, t, Type) | c,
-                            10 * static_cast<int>(c) - static_cast<int>(Type));
+                    Ray_from<decltype(ray), H::value>::on_nearest_if_in(
+                        s, occupied, targets, [&](unsigned t) VORUN_LAMBDA_INLINE {
+                            const unsigned c = enemy_names[t];
+                            out.add(make_move_word(0, capture_move, s, t, Type) | c,
+                                    10 * static_cast<int>(c) - static_cast<int>(Type));
+                        });
                 });
             }
         };

@@ -18,18 +18,20 @@ struct Walk_result {
     unsigned nearest;
     bool holds_nearest;
     std::vector<unsigned> free_squares;
+    std::vector<unsigned> nearest_targets; // what on_nearest_if_in visits
     bool operator==(const Walk_result&) const = default;
 };
 
 template <class R, Half H>
 Walk_result walk(unsigned s, U64 occupied, U64 targets) {
     using W = Ray_from<R, H>;
-    Walk_result r{W::meets(s, occupied), 0, false, {}};
+    Walk_result r{W::meets(s, occupied), 0, false, {}, {}};
     if (r.meets) {
         r.nearest = W::nearest(s, occupied);
         r.holds_nearest = W::holds(targets, r.nearest);
     }
     W::for_each_free_square(s, occupied, [&](unsigned t) { r.free_squares.push_back(t); });
+    W::on_nearest_if_in(s, occupied, targets, [&](unsigned t) { r.nearest_targets.push_back(t); });
     return r;
 }
 
