@@ -40,16 +40,6 @@ inline constexpr std::array<U64, 64> pawn_attackers = [] {
     return t;
 }();
 
-// The type of the nearest piece on a ray when it is one of the candidate sliders, else 0. A ray
-// holding no candidate is not scanned at all.
-template <class R, Half H>
-VORUN_INLINE U8 slider_on_ray(unsigned square, U64 candidates, U64 occupied, const U8* names) {
-    using Walk = Ray_from<R, H>;
-    if (!Walk::meets(square, candidates)) return 0;
-    const unsigned nearest = Walk::nearest(square, occupied);
-    return Walk::holds(candidates, nearest) ? names[nearest] : 0;
-}
-
 // The type of the first leaper of colour A attacking the square: knights, king, then pawns.
 template <Colour A>
 VORUN_INLINE U8 leaper_attacker(unsigned square, const U64* pieces) {
@@ -66,31 +56,35 @@ template <Colour A>
     return leaper_attacker<A>(square, pieces);
 }
 
-// The type of the first of the candidate sliders on the square's straight rays (or its diagonal
-// ones), in ray order, 0 when none attacks it.
-template <unsigned Lines>
-VORUN_INLINE U8 first_slider(unsigned square, U64 candidates, U64 occupied, const U8* names) {
-    constexpr Half H = Half::any;
-    if constexpr (Lines == rook) {
-        if (U8 t = slider_on_ray<North, H>(square, candidates, occupied, names)) return t;
-        if (U8 t = slider_on_ray<West, H>(square, candidates, occupied, names)) return t;
-        if (U8 t = slider_on_ray<South, H>(square, candidates, occupied, names)) return t;
-        return slider_on_ray<East, H>(square, candidates, occupied, names);
-    } else {
-        if (U8 t = slider_on_ray<North_east, H>(square, candidates, occupied, names)) return t;
-        if (U8 t = slider_on_ray<North_west, H>(square, candidates, occupied, names)) return t;
-        if (U8 t = slider_on_ray<South_west, H>(square, candidates, occupied, names)) return t;
-        return slider_on_ray<South_east, H>(square, candidates, occupied, names);
-    }
+// The type of the piece of `hits` on ray R from the square, 0 when the ray holds none.
+template <class R>
+VORUN_INLINE U8 hit_on_ray(unsigned square, U64 hits, const U8* names) {
+    using Walk = Ray_from<R, Half::any>;
+    return Walk::meets(square, hits) ? names[Walk::nearest(square, hits)] : 0;
 }
 
-// The same, from the looked-up attack set: the rays are walked only when it reaches a
-// candidate. Out of line, so that the test stays short for the many squares with no slider on
-// their lines.
+// The type of the first of the candidate sliders on the square's straight rays (or its diagonal
+// ones), in ray order, 0 when none attacks it. A ray holds at most one attacker, its nearest
+// piece, so the attackers are the candidates in the looked-up attack set: a lone one needs no
+// ray order, and of several the first ray that holds one gives it (the last ray is left when
+// the others hold none). Out of line, so that the test stays short for the many squares with
+// no slider on their lines.
 template <unsigned Lines>
 [[gnu::noinline]] U8 looked_up_slider(unsigned square, U64 candidates, U64 occupied, const U8* names) {
-    const U64 reach = Lines == rook ? rook_attacks(square, occupied) : bishop_attacks(square, occupied);
-    return reach & candidates ? first_slider<Lines>(square, candidates, occupied, names) : 0;
+    const U64 hits = (Lines == rook ? rook_attacks(square, occupied) : bishop_attacks(square, occupied)) & candidates;
+    if (!hits) return 0;
+    if (!(hits & (hits - 1))) return names[bit_scan_forward(hits)];
+    if constexpr (Lines == rook) {
+        if (U8 t = hit_on_ray<North>(square, hits, names)) return t;
+        if (U8 t = hit_on_ray<West>(square, hits, names)) return t;
+        if (U8 t = hit_on_ray<South>(square, hits, names)) return t;
+        return names[Ray_from<East, Half::any>::nearest(square, hits)];
+    } else {
+        if (U8 t = hit_on_ray<North_east>(square, hits, names)) return t;
+        if (U8 t = hit_on_ray<North_west>(square, hits, names)) return t;
+        if (U8 t = hit_on_ray<South_west>(square, hits, names)) return t;
+        return names[Ray_from<South_east, Half::any>::nearest(square, hits)];
+    }
 }
 
 // Is `square` attacked by colour A? Rays north, west, south, east, then the diagonals,
