@@ -98,16 +98,17 @@ VORUN_INLINE void captures_along(Appender& out, const U8* enemy_names, unsigned 
     });
 }
 
-// A target can be hit only from a line that holds it: pieces (or a queen's straight or
-// diagonal half) with no target on their lines are not looked up. The 32-bit build walks the
-// rays instead of looking the sets up, which measured cheaper there.
+// A target can be hit only from a line that holds it: bishops (or a queen's diagonal half) with
+// no target on their diagonals are not looked up. Straight lines are not tested so: they hold a
+// target most of the time. The 32-bit build walks the rays instead of looking the sets up,
+// which measured cheaper there.
 template <Colour C, unsigned Type>
 VORUN_INLINE void slider_captures(Appender& out, const Bitboard& b, U64 targets) {
-    const auto& lines = Type == rook ? straight_lines : diagonal_lines;
     const U8* enemy_names = names_of<opponent<C>>(b);
     const U64 occupied = b.all_piece;
     for_each_square_by_half(pieces_of<C>(b)[Type], [&](unsigned s, auto half) VORUN_LAMBDA_INLINE {
         using H = decltype(half);
+        constexpr Half word = H::value;
         auto capture_along = [&](auto lines_type) VORUN_LAMBDA_INLINE {
             constexpr unsigned Lines = decltype(lines_type)::value;
             if constexpr (wide_registers) {
@@ -115,7 +116,7 @@ VORUN_INLINE void slider_captures(Appender& out, const Bitboard& b, U64 targets)
                     captures_along<C, Lines, H>(out, enemy_names, s, hits, Type);
             } else {
                 for_each_ray<Lines>([&](auto ray) VORUN_LAMBDA_INLINE {
-                    Ray_from<decltype(ray), H::value>::on_nearest_if_in(
+                    Ray_from<decltype(ray), word>::on_nearest_if_in(
                         s, occupied, targets, [&](unsigned t) VORUN_LAMBDA_INLINE {
                             const unsigned c = enemy_names[t];
                             out.add(make_move_word(0, capture_move, s, t, Type) | c,
@@ -124,12 +125,9 @@ VORUN_INLINE void slider_captures(Appender& out, const Bitboard& b, U64 targets)
                 });
             }
         };
-        if constexpr (Type == queen) {
-            if (straight_lines[s] & targets) capture_along(std::integral_constant<unsigned, rook>{});
+        if constexpr (Type != bishop) capture_along(std::integral_constant<unsigned, rook>{});
+        if constexpr (Type != rook)
             if (diagonal_lines[s] & targets) capture_along(std::integral_constant<unsigned, bishop>{});
-        } else if (lines[s] & targets) {
-            capture_along(std::integral_constant<unsigned, Type>{});
-        }
     });
 }
 
