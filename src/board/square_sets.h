@@ -28,11 +28,14 @@ inline unsigned bit_scan_forward(U64 set) {
     return 32u + static_cast<unsigned>(std::countr_zero(static_cast<U32>(set >> 32)));
 }
 
+// On 32-bit words the highest bit is written 31 ^ countl_zero, not 31 - countl_zero (the same
+// for a word that is not 0): the compiler takes the first for the scan instruction's own result,
+// while the second often cost three more instructions.
 inline unsigned bit_scan_reverse(U64 set) {
     if constexpr (wide_registers) return 63u - static_cast<unsigned>(std::countl_zero(set));
     const U32 high = static_cast<U32>(set >> 32);
-    if (high) return 63u - static_cast<unsigned>(std::countl_zero(high));
-    return 31u - static_cast<unsigned>(std::countl_zero(static_cast<U32>(set)));
+    if (high) return 63u ^ static_cast<unsigned>(std::countl_zero(high));
+    return 31u ^ static_cast<unsigned>(std::countl_zero(static_cast<U32>(set)));
 }
 
 // Which word of a set a square lies in: ranks 1-4, ranks 5-8, or not known (the 64-bit build,
@@ -198,7 +201,7 @@ struct Ray_from {
     // The square nearest the ray's origin in a word of the ray's squares.
     VORUN_INLINE static unsigned scan(U32 word) {
         return R::scan == Scan::forward ? static_cast<unsigned>(std::countr_zero(word))
-                                        : 31u - static_cast<unsigned>(std::countl_zero(word));
+                                        : 31u ^ static_cast<unsigned>(std::countl_zero(word));
     }
 
     // Does the ray from s meet the set?
@@ -212,7 +215,7 @@ struct Ray_from {
         if constexpr (one_word) {
             const U32 met = half_word<H>(R::table[s]) & half_word<H>(set);
             return word_base + (R::scan == Scan::forward ? static_cast<unsigned>(std::countr_zero(met))
-                                                          : 31u - static_cast<unsigned>(std::countl_zero(met)));
+                                                         : 31u ^ static_cast<unsigned>(std::countl_zero(met)));
         }
         const U64 met = R::table[s] & set;
         return R::scan == Scan::forward ? bit_scan_forward(met) : bit_scan_reverse(met);
