@@ -20,11 +20,23 @@ constexpr bool wide_registers = sizeof(void*) >= sizeof(U64);
 #define VORUN_INLINE [[gnu::always_inline]] inline
 #define VORUN_LAMBDA_INLINE __attribute__((always_inline))
 
+// The lowest set bit of a word that is not 0. GCC writes countr_zero of a 32-bit word as a
+// tzcnt behind an xor that clears its destination; one bsf does, for a word that is not 0.
+inline unsigned lowest_bit(U32 word) {
+#if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
+    unsigned bit;
+    asm("bsf %1, %0" : "=r"(bit) : "rm"(word) : "cc");
+    return bit;
+#else
+    return static_cast<unsigned>(std::countr_zero(word));
+#endif
+}
+
 // A 32-bit build would call a library routine for a 64-bit scan: it scans the words instead.
 inline unsigned bit_scan_forward(U64 set) {
     if constexpr (wide_registers) return static_cast<unsigned>(std::countr_zero(set));
     const U32 low = static_cast<U32>(set);
-    if (low) return static_cast<unsigned>(std::countr_zero(low));
+    if (low) return lowest_bit(low);
     return 32u + static_cast<unsigned>(std::countr_zero(static_cast<U32>(set >> 32)));
 }
 
@@ -56,10 +68,9 @@ VORUN_INLINE void for_each_square_by_half(U64 set, Visit&& visit) {
     if constexpr (wide_registers) {
         for (; set; set &= set - 1) visit(static_cast<unsigned>(std::countr_zero(set)), Half_tag<Half::any>{});
     } else {
-        for (U32 low = static_cast<U32>(set); low; low &= low - 1)
-            visit(static_cast<unsigned>(std::countr_zero(low)), Half_tag<Half::low>{});
+        for (U32 low = static_cast<U32>(set); low; low &= low - 1) visit(lowest_bit(low), Half_tag<Half::low>{});
         for (U32 high = static_cast<U32>(set >> 32); high; high &= high - 1)
-            visit(32u + static_cast<unsigned>(std::countr_zero(high)), Half_tag<Half::high>{});
+            visit(32u + lowest_bit(high), Half_tag<Half::high>{});
     }
 }
 
@@ -84,8 +95,7 @@ template <unsigned Base, Half Reach, int Lo, int Hi, class Visit>
 VORUN_INLINE void walk_reaching(U32 word, Visit& visit) {
     constexpr U32 mask = ranks_reaching(Base / 32, Reach, Lo, Hi);
     if constexpr (mask != 0)
-        for (U32 part = word & mask; part; part &= part - 1)
-            visit(Base + static_cast<unsigned>(std::countr_zero(part)), Half_tag<Reach>{});
+        for (U32 part = word & mask; part; part &= part - 1) visit(Base + lowest_bit(part), Half_tag<Reach>{});
 }
 
 } // namespace reach_detail
@@ -149,9 +159,8 @@ inline void for_each_square(U64 set, Visit&& visit) {
     if constexpr (wide_registers) {
         for (; set; set &= set - 1) visit(static_cast<unsigned>(std::countr_zero(set)));
     } else {
-        for (U32 low = static_cast<U32>(set); low; low &= low - 1) visit(static_cast<unsigned>(std::countr_zero(low)));
-        for (U32 high = static_cast<U32>(set >> 32); high; high &= high - 1)
-            visit(32u + static_cast<unsigned>(std::countr_zero(high)));
+        for (U32 low = static_cast<U32>(set); low; low &= low - 1) visit(lowest_bit(low));
+        for (U32 high = static_cast<U32>(set >> 32); high; high &= high - 1) visit(32u + lowest_bit(high));
     }
 }
 
@@ -200,8 +209,7 @@ struct Ray_from {
 
     // The square nearest the ray's origin in a word of the ray's squares.
     VORUN_INLINE static unsigned scan(U32 word) {
-        return R::scan == Scan::forward ? static_cast<unsigned>(std::countr_zero(word))
-                                        : 31u ^ static_cast<unsigned>(std::countl_zero(word));
+        return R::scan == Scan::forward ? lowest_bit(word) : 31u ^ static_cast<unsigned>(std::countl_zero(word));
     }
 
     // Does the ray from s meet the set?
@@ -214,8 +222,8 @@ struct Ray_from {
     VORUN_INLINE static unsigned nearest(unsigned s, U64 set) {
         if constexpr (one_word) {
             const U32 met = half_word<H>(R::table[s]) & half_word<H>(set);
-            return word_base + (R::scan == Scan::forward ? static_cast<unsigned>(std::countr_zero(met))
-                                                         : 31u ^ static_cast<unsigned>(std::countl_zero(met)));
+            return word_base +
+                   (R::scan == Scan::forward ? lowest_bit(met) : 31u ^ static_cast<unsigned>(std::countl_zero(met)));
         }
         const U64 met = R::table[s] & set;
         return R::scan == Scan::forward ? bit_scan_forward(met) : bit_scan_reverse(met);
@@ -253,7 +261,7 @@ struct Ray_from {
     VORUN_INLINE static void for_each_on_ray(unsigned s, U64 set, Visit&& visit) {
         if constexpr (one_word) {
             for (U32 run = half_word<H>(R::table[s]) & half_word<H>(set); run; run &= run - 1)
-                visit(word_base + static_cast<unsigned>(std::countr_zero(run)));
+                visit(word_base + lowest_bit(run));
         } else {
             for_each_square(R::table[s] & set, visit);
         }
@@ -269,7 +277,7 @@ struct Ray_from {
                 const unsigned b = scan(blockers);
                 run ^= half_word<H>(R::table[word_base + b]) ^ (U32{1} << b);
             }
-            for (; run; run &= run - 1) visit(word_base + static_cast<unsigned>(std::countr_zero(run)));
+            for (; run; run &= run - 1) visit(word_base + lowest_bit(run));
         } else if constexpr (H != Half::any) {
             // The ray runs from its square's word into the other: a blocker in the near word
             // ends it there, else the far word is walked up to its own blocker.
@@ -287,8 +295,8 @@ struct Ray_from {
                 }
             }
             U32 low = H == Half::low ? near_run : far_run, high = H == Half::low ? far_run : near_run;
-            for (; low; low &= low - 1) visit(static_cast<unsigned>(std::countr_zero(low)));
-            for (; high; high &= high - 1) visit(32u + static_cast<unsigned>(std::countr_zero(high)));
+            for (; low; low &= low - 1) visit(lowest_bit(low));
+            for (; high; high &= high - 1) visit(32u + lowest_bit(high));
         } else {
             U64 run = R::table[s];
             if (run & occupied) {
