@@ -66,9 +66,9 @@ VORUN_INLINE U8 hit_on_ray(unsigned square, U64 hits, const U8* names) {
 // The type of the first of the candidate sliders on the square's straight rays (or its diagonal
 // ones), in ray order, 0 when none attacks it. A ray holds at most one attacker, its nearest
 // piece, so the attackers are the candidates in the looked-up attack set: a lone one needs no
-// ray order, and of several the first ray that holds one gives it (the last ray is left when
-// the others hold none). Out of line, so that the test stays short for the many squares with
-// no slider on their lines.
+// ray order, and of several the first ray that holds one gives it; the last ray is left to hold
+// it when the others do not, the mask keeping the index in range should the record be wrong.
+// Out of line, so that the test stays short for the many squares with no slider on their lines.
 template <unsigned Lines>
 [[gnu::noinline]] U8 looked_up_slider(unsigned square, U64 candidates, U64 occupied, const U8* names) {
     const U64 hits = (Lines == rook ? rook_attacks(square, occupied) : bishop_attacks(square, occupied)) & candidates;
@@ -78,12 +78,12 @@ template <unsigned Lines>
         if (U8 t = hit_on_ray<North>(square, hits, names)) return t;
         if (U8 t = hit_on_ray<West>(square, hits, names)) return t;
         if (U8 t = hit_on_ray<South>(square, hits, names)) return t;
-        return names[Ray_from<East, Half::any>::nearest(square, hits)];
+        return names[Ray_from<East, Half::any>::nearest(square, hits) & 63];
     } else {
         if (U8 t = hit_on_ray<North_east>(square, hits, names)) return t;
         if (U8 t = hit_on_ray<North_west>(square, hits, names)) return t;
         if (U8 t = hit_on_ray<South_west>(square, hits, names)) return t;
-        return names[Ray_from<South_east, Half::any>::nearest(square, hits)];
+        return names[Ray_from<South_east, Half::any>::nearest(square, hits) & 63];
     }
 }
 
