@@ -32,6 +32,17 @@ inline unsigned lowest_bit(U32 word) {
 #endif
 }
 
+// The same for a whole set that is not empty, in the 64-bit build.
+inline unsigned lowest_square(U64 set) {
+#if defined(__GNUC__) && defined(__x86_64__)
+    U64 bit;
+    asm("bsf %1, %0" : "=r"(bit) : "rm"(set) : "cc");
+    return static_cast<unsigned>(bit);
+#else
+    return static_cast<unsigned>(std::countr_zero(set));
+#endif
+}
+
 // A 32-bit build would call a library routine for a 64-bit scan: it scans the words instead.
 inline unsigned bit_scan_forward(U64 set) {
     if constexpr (wide_registers) return static_cast<unsigned>(std::countr_zero(set));
@@ -66,7 +77,7 @@ constexpr U32 half_word(U64 set) {
 template <class Visit>
 VORUN_INLINE void for_each_square_by_half(U64 set, Visit&& visit) {
     if constexpr (wide_registers) {
-        for (; set; set &= set - 1) visit(static_cast<unsigned>(std::countr_zero(set)), Half_tag<Half::any>{});
+        for (; set; set &= set - 1) visit(lowest_square(set), Half_tag<Half::any>{});
     } else {
         for (U32 low = static_cast<U32>(set); low; low &= low - 1) visit(lowest_bit(low), Half_tag<Half::low>{});
         for (U32 high = static_cast<U32>(set >> 32); high; high &= high - 1)
@@ -108,7 +119,7 @@ template <int Lo, int Hi, class Visit>
 VORUN_INLINE void for_each_square_by_reach(U64 set, Visit&& visit) {
     using namespace reach_detail;
     if constexpr (wide_registers) {
-        for (; set; set &= set - 1) visit(static_cast<unsigned>(std::countr_zero(set)), Half_tag<Half::any>{});
+        for (; set; set &= set - 1) visit(lowest_square(set), Half_tag<Half::any>{});
     } else {
         // Within a word the reach moves from low to both to high as the rank grows, so the
         // squares stay in ascending order.
@@ -157,7 +168,7 @@ VORUN_INLINE U64 meet_in(U64 a, U64 b) {
 template <class Visit>
 inline void for_each_square(U64 set, Visit&& visit) {
     if constexpr (wide_registers) {
-        for (; set; set &= set - 1) visit(static_cast<unsigned>(std::countr_zero(set)));
+        for (; set; set &= set - 1) visit(lowest_square(set));
     } else {
         for (U32 low = static_cast<U32>(set); low; low &= low - 1) visit(lowest_bit(low));
         for (U32 high = static_cast<U32>(set >> 32); high; high &= high - 1) visit(32u + lowest_bit(high));
