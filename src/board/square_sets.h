@@ -32,14 +32,17 @@ inline unsigned lowest_bit(U32 word) {
 #endif
 }
 
-// The same for a whole set that is not empty, in the 64-bit build.
+// The same for a whole set that is not empty. The 32-bit build scans its words; its high word
+// keeps countr_zero, whose known range lets the compiler drop later tests of the square.
 inline unsigned lowest_square(U64 set) {
 #if defined(__GNUC__) && defined(__x86_64__)
     U64 bit;
     asm("bsf %1, %0" : "=r"(bit) : "rm"(set) : "cc");
     return static_cast<unsigned>(bit);
 #else
-    return static_cast<unsigned>(std::countr_zero(set));
+    if constexpr (sizeof(void*) >= sizeof(U64)) return static_cast<unsigned>(std::countr_zero(set));
+    const U32 low = static_cast<U32>(set);
+    return low ? lowest_bit(low) : 32u + static_cast<unsigned>(std::countr_zero(static_cast<U32>(set >> 32)));
 #endif
 }
 
@@ -237,7 +240,7 @@ struct Ray_from {
                    (R::scan == Scan::forward ? lowest_bit(met) : 31u ^ static_cast<unsigned>(std::countl_zero(met)));
         }
         const U64 met = R::table[s] & set;
-        return R::scan == Scan::forward ? bit_scan_forward(met) : bit_scan_reverse(met);
+        return R::scan == Scan::forward ? lowest_square(met) : bit_scan_reverse(met);
     }
 
     // Is a square of the ray in the set?

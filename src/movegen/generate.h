@@ -84,7 +84,7 @@ template <Colour C, unsigned Lines, class Half_tag_type>
 VORUN_INLINE void captures_along(Appender& out, const U8* enemy_names, unsigned s, U64 hits, unsigned type) {
     // A lone target needs no ray to order it.
     if (!(hits & (hits - 1))) {
-        const unsigned t = bit_scan_forward(hits);
+        const unsigned t = lowest_square(hits);
         const unsigned c = enemy_names[t];
         out.add(make_move_word(0, capture_move, s, t, type) | c, 10 * static_cast<int>(c) - static_cast<int>(type));
         return;
@@ -206,7 +206,7 @@ inline void generate_captures(Move_list& list, const Bitboard& b) {
                 for (unsigned type : {promote_queen, promote_rook, promote_bishop, promote_knight})
                     out.add(make_move_word(0, type, s, ahead, pawn), static_cast<int>(type));
             for (U64 set = meet_in<R>(pawn_attacks[s], targets); set; set &= set - 1) {
-                const unsigned t = bit_scan_forward(set);
+                const unsigned t = lowest_square(set);
                 const unsigned c = enemy_names[t];
                 for (unsigned type : {capture_promote_queen, capture_promote_rook, capture_promote_bishop,
                                       capture_promote_knight})
@@ -230,7 +230,7 @@ inline void generate_captures(Move_list& list, const Bitboard& b) {
     slider_captures<C, rook>(out, b, targets);
     slider_captures<C, queen>(out, b, targets);
     if (own[king]) {
-        with_reach<-1, 1>(bit_scan_forward(own[king]), [&](unsigned k, auto reach) VORUN_LAMBDA_INLINE {
+        with_reach<-1, 1>(lowest_square(own[king]), [&](unsigned k, auto reach) VORUN_LAMBDA_INLINE {
             leaper_captures<C>(out, b, k, meet_in<decltype(reach)::value>(king_attacks[k], targets), king);
         });
     }
