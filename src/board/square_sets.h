@@ -46,6 +46,24 @@ inline unsigned lowest_square(U64 set) {
 #endif
 }
 
+// The number of squares in the set. Without a population-count instruction in the target the
+// library's popcount is a call of some thirty instructions; this sums bit fields in place.
+inline unsigned count_squares(U64 set) {
+    if constexpr (wide_registers) {
+        set -= (set >> 1) & 0x5555555555555555ull;
+        set = (set & 0x3333333333333333ull) + ((set >> 2) & 0x3333333333333333ull);
+        set = (set + (set >> 4)) & 0x0f0f0f0f0f0f0f0full;
+        return static_cast<unsigned>((set * 0x0101010101010101ull) >> 56);
+    }
+    U32 low = static_cast<U32>(set), high = static_cast<U32>(set >> 32);
+    low -= (low >> 1) & 0x55555555u;
+    high -= (high >> 1) & 0x55555555u;
+    low = (low & 0x33333333u) + ((low >> 2) & 0x33333333u);
+    high = (high & 0x33333333u) + ((high >> 2) & 0x33333333u);
+    const U32 bytes = ((low + (low >> 4)) & 0x0f0f0f0fu) + ((high + (high >> 4)) & 0x0f0f0f0fu);
+    return (bytes * 0x01010101u) >> 24;
+}
+
 // A 32-bit build would call a library routine for a 64-bit scan: it scans the words instead.
 inline unsigned bit_scan_forward(U64 set) {
     if constexpr (wide_registers) return static_cast<unsigned>(std::countr_zero(set));
