@@ -28,14 +28,20 @@ struct Line_part {
     U32 low, high; // the words' products, 32-bit build
 };
 
+[[maybe_unused]] void set_products(Line_part& part, U64 seen, U64 multiplier) { part.product = seen * multiplier; }
+[[maybe_unused]] void set_products(Line_part& part, U64 seen, slider_detail::Word_multipliers m) {
+    part.low = static_cast<U32>(seen) * m.low;
+    part.high = static_cast<U32>(seen >> 32) * m.high;
+}
+
 // Every occupancy of `part` (squares of one line), lowest set first; returns how many.
 unsigned line_parts(const slider_detail::Slot_rule& r, U64 part, const std::array<U64, 64>& up, Scan up_scan,
                     const std::array<U64, 64>& down, Scan down_scan, unsigned s, std::array<Line_part, 64>& out) {
     unsigned n = 0;
     U64 seen = 0;
     do {
-        out[n++] = {along(up, up_scan, s, seen) | along(down, down_scan, s, seen), seen * r.multiplier,
-                    static_cast<U32>(seen) * r.word.low, static_cast<U32>(seen >> 32) * r.word.high};
+        out[n] = {along(up, up_scan, s, seen) | along(down, down_scan, s, seen), 0, 0, 0};
+        set_products(out[n++], seen, r.multiplier);
         seen = (seen - part) & part;
     } while (seen && n < out.size());
     return n;
