@@ -1,6 +1,8 @@
 // Pseudo-legal move generation: captures and promotions first, then quiet moves and castling.
 #pragma once
 
+#include <cstddef>
+#include <cstring>
 #include <type_traits>
 
 #include "board/attacks.h"
@@ -33,6 +35,19 @@ struct Appender {
     // A quiet move where the caller knows that there is room.
     void put_quiet(Move m) { list.move[count++] = m; }
 };
+
+// capture_count and count set to n (at most 255). The 32-bit build stores both bytes at once:
+// the compiler's own join of the two byte stores moved n through a byte register, which that
+// build must free first.
+static_assert(offsetof(Move_list, count) == offsetof(Move_list, capture_count) + 1);
+inline void set_both_counts(Move_list& list, unsigned n) {
+    if constexpr (wide_registers) {
+        list.capture_count = list.count = static_cast<U8>(n);
+    } else {
+        const U16 both = static_cast<U16>(n * 0x0101u);
+        std::memcpy(reinterpret_cast<unsigned char*>(&list) + offsetof(Move_list, capture_count), &both, sizeof both);
+    }
+}
 
 // Runs emit(checked) with std::false_type when the list has room for Most more entries, else
 // with std::true_type: most lists are far from full, and then no move tests the bound. The
@@ -234,7 +249,7 @@ inline void generate_captures(Move_list& list, const Bitboard& b) {
             leaper_captures<C>(out, b, k, meet_in<decltype(reach)::value>(king_attacks[k], targets), king);
         });
     }
-    list.capture_count = list.count = static_cast<U8>(out.count);
+    set_both_counts(list, out.count);
 }
 
 // Quiet moves and castling of the side C, appended behind the capture section.
