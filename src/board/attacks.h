@@ -68,9 +68,8 @@ VORUN_INLINE U8 hit_on_ray(unsigned square, U64 hits, const U8* names) {
 // piece, so the attackers are the candidates in the looked-up attack set: a lone one needs no
 // ray order, and of several the first ray that holds one gives it; the last ray is left to hold
 // it when the others do not, the mask keeping the index in range should the record be wrong.
-// Out of line, so that the test stays short for the many squares with no slider on their lines.
 template <unsigned Lines>
-[[gnu::noinline]] U8 looked_up_slider(unsigned square, U64 candidates, U64 occupied, const U8* names) {
+VORUN_INLINE U8 first_slider(unsigned square, U64 candidates, U64 occupied, const U8* names) {
     const U64 hits = (Lines == rook ? rook_attacks(square, occupied) : bishop_attacks(square, occupied)) & candidates;
     if (!hits) return 0;
     if (!(hits & (hits - 1))) return names[lowest_square(hits)];
@@ -87,6 +86,18 @@ template <unsigned Lines>
     }
 }
 
+// The same out of line, so that the test stays short for the many squares with no slider on
+// their lines. The 64-bit build passes the record and reads the sets again, which measured
+// cheaper there than passing them; the 32-bit build passes the sets.
+template <unsigned Lines, Colour A>
+[[gnu::noinline]] U8 looked_up_slider(unsigned square, const Bitboard& b) {
+    return first_slider<Lines>(square, pieces_of<A>(b)[Lines] | pieces_of<A>(b)[queen], b.all_piece, names_of<A>(b));
+}
+template <unsigned Lines>
+[[gnu::noinline]] U8 looked_up_slider(unsigned square, U64 candidates, U64 occupied, const U8* names) {
+    return first_slider<Lines>(square, candidates, occupied, names);
+}
+
 // Is `square` attacked by colour A? Rays north, west, south, east, then the diagonals,
 // then knights, king and pawns; the first attacker found decides the answer.
 template <Colour A>
@@ -95,13 +106,17 @@ inline U8 attacker_of(unsigned square, const Bitboard& b) {
     const U8* names = names_of<A>(b);
     const U64 occupied = b.all_piece;
 
-    if (const U64 straight = pieces[rook] | pieces[queen]; straight & straight_lines[square])
-        if (U8 t = looked_up_slider<rook>(square, straight, occupied, names)) return t;
-    if (const U64 diagonal = pieces[bishop] | pieces[queen]; diagonal & diagonal_lines[square])
-        if (U8 t = looked_up_slider<bishop>(square, diagonal, occupied, names)) return t;
     if constexpr (wide_registers) {
+        if ((pieces[rook] | pieces[queen]) & straight_lines[square])
+            if (U8 t = looked_up_slider<rook, A>(square, b)) return t;
+        if ((pieces[bishop] | pieces[queen]) & diagonal_lines[square])
+            if (U8 t = looked_up_slider<bishop, A>(square, b)) return t;
         return leaper_attacker<A>(square, pieces);
     } else {
+        if (const U64 straight = pieces[rook] | pieces[queen]; straight & straight_lines[square])
+            if (U8 t = looked_up_slider<rook>(square, straight, occupied, names)) return t;
+        if (const U64 diagonal = pieces[bishop] | pieces[queen]; diagonal & diagonal_lines[square])
+            if (U8 t = looked_up_slider<bishop>(square, diagonal, occupied, names)) return t;
         // Each whole-set test costs the 32-bit build several moves between registers: it
         // tests the three leaper sets at once, as most squares are attacked by none of them.
         if (!((knight_attacks[square] & pieces[knight]) | (king_attacks[square] & pieces[king]) |
