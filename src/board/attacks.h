@@ -88,14 +88,15 @@ VORUN_INLINE U8 first_slider(unsigned square, U64 candidates, U64 occupied, cons
 
 // The same out of line, so that the test stays short for the many squares with no slider on
 // their lines. The 64-bit build passes the record and reads the sets again, which measured
-// cheaper there than passing them; the 32-bit build passes the sets.
+// cheaper there than passing them; the 32-bit build passes the candidates with the record,
+// where each set passed is two words pushed.
 template <unsigned Lines, Colour A>
 [[gnu::noinline]] U8 looked_up_slider(unsigned square, const Bitboard& b) {
     return first_slider<Lines>(square, pieces_of<A>(b)[Lines] | pieces_of<A>(b)[queen], b.all_piece, names_of<A>(b));
 }
-template <unsigned Lines>
-[[gnu::noinline]] U8 looked_up_slider(unsigned square, U64 candidates, U64 occupied, const U8* names) {
-    return first_slider<Lines>(square, candidates, occupied, names);
+template <unsigned Lines, Colour A>
+[[gnu::noinline]] U8 looked_up_slider(unsigned square, U64 candidates, const Bitboard& b) {
+    return first_slider<Lines>(square, candidates, b.all_piece, names_of<A>(b));
 }
 
 // Is `square` attacked by colour A? Rays north, west, south, east, then the diagonals,
@@ -103,9 +104,6 @@ template <unsigned Lines>
 template <Colour A>
 inline U8 attacker_of(unsigned square, const Bitboard& b) {
     const U64* pieces = pieces_of<A>(b);
-    const U8* names = names_of<A>(b);
-    const U64 occupied = b.all_piece;
-
     if constexpr (wide_registers) {
         if ((pieces[rook] | pieces[queen]) & straight_lines[square])
             if (U8 t = looked_up_slider<rook, A>(square, b)) return t;
@@ -114,9 +112,9 @@ inline U8 attacker_of(unsigned square, const Bitboard& b) {
         return leaper_attacker<A>(square, pieces);
     } else {
         if (const U64 straight = pieces[rook] | pieces[queen]; straight & straight_lines[square])
-            if (U8 t = looked_up_slider<rook>(square, straight, occupied, names)) return t;
+            if (U8 t = looked_up_slider<rook, A>(square, straight, b)) return t;
         if (const U64 diagonal = pieces[bishop] | pieces[queen]; diagonal & diagonal_lines[square])
-            if (U8 t = looked_up_slider<bishop>(square, diagonal, occupied, names)) return t;
+            if (U8 t = looked_up_slider<bishop, A>(square, diagonal, b)) return t;
         // Each whole-set test costs the 32-bit build several moves between registers: it
         // tests the three leaper sets at once, as most squares are attacked by none of them.
         if (!((knight_attacks[square] & pieces[knight]) | (king_attacks[square] & pieces[king]) |
