@@ -32,12 +32,15 @@ inline unsigned lowest_bit(U32 word) {
 #endif
 }
 
-// The same for a whole set that is not empty. The 32-bit build scans its words; its high word
-// keeps countr_zero, whose known range lets the compiler drop later tests of the square.
+// The same for a whole set that is not empty. The square's range is stated for the compiler,
+// which then drops later tests and widenings of the square (in the 32-bit build's bsf that cost
+// more than it saved). The 32-bit build scans its words; its high word keeps countr_zero, whose
+// known range lets the compiler drop later tests of the square.
 inline unsigned lowest_square(U64 set) {
 #if defined(__GNUC__) && defined(__x86_64__)
     U64 bit;
     asm("bsf %1, %0" : "=r"(bit) : "rm"(set) : "cc");
+    if (bit > 63) __builtin_unreachable();
     return static_cast<unsigned>(bit);
 #else
     if constexpr (sizeof(void*) >= sizeof(U64)) return static_cast<unsigned>(std::countr_zero(set));
