@@ -40,16 +40,6 @@ inline constexpr std::array<U64, 64> pawn_attackers = [] {
     return t;
 }();
 
-// The type of the nearest piece on a ray when it is one of the candidate sliders, else 0. A ray
-// holding no candidate is not scanned at all.
-template <class R, Half H>
-VORUN_INLINE U8 slider_on_ray(unsigned square, U64 candidates, U64 occupied, const U8* names) {
-    using Walk = Ray_from<R, H>;
-    if (!Walk::meets(square, candidates)) return 0;
-    const unsigned nearest = Walk::nearest(square, occupied);
-    return Walk::holds(candidates, nearest) ? names[nearest] : 0;
-}
-
 // The type of the first leaper of colour A attacking the square: knights, king, then pawns.
 template <Colour A>
 VORUN_INLINE U8 leaper_attacker(unsigned square, const U64* pieces) {
@@ -66,31 +56,47 @@ template <Colour A>
     return leaper_attacker<A>(square, pieces);
 }
 
+// The type of the piece of `hits` on ray R from the square, 0 when the ray holds none.
+template <class R>
+VORUN_INLINE U8 hit_on_ray(unsigned square, U64 hits, const U8* names) {
+    using Walk = Ray_from<R, Half::any>;
+    return Walk::meets(square, hits) ? names[Walk::nearest(square, hits)] : 0;
+}
+
 // The type of the first of the candidate sliders on the square's straight rays (or its diagonal
-// ones), in ray order, 0 when none attacks it.
+// ones), in ray order, 0 when none attacks it. A ray holds at most one attacker, its nearest
+// piece, so the attackers are the candidates in the looked-up attack set: a lone one needs no
+// ray order, and of several the first ray that holds one gives it; the last ray is left to hold
+// it when the others do not, the mask keeping the index in range should the record be wrong.
 template <unsigned Lines>
 VORUN_INLINE U8 first_slider(unsigned square, U64 candidates, U64 occupied, const U8* names) {
-    constexpr Half H = Half::any;
+    const U64 hits = (Lines == rook ? rook_attacks(square, occupied) : bishop_attacks(square, occupied)) & candidates;
+    if (!hits) return 0;
+    if (!(hits & (hits - 1))) return names[lowest_square(hits)];
     if constexpr (Lines == rook) {
-        if (U8 t = slider_on_ray<North, H>(square, candidates, occupied, names)) return t;
-        if (U8 t = slider_on_ray<West, H>(square, candidates, occupied, names)) return t;
-        if (U8 t = slider_on_ray<South, H>(square, candidates, occupied, names)) return t;
-        return slider_on_ray<East, H>(square, candidates, occupied, names);
+        if (U8 t = hit_on_ray<North>(square, hits, names)) return t;
+        if (U8 t = hit_on_ray<West>(square, hits, names)) return t;
+        if (U8 t = hit_on_ray<South>(square, hits, names)) return t;
+        return names[Ray_from<East, Half::any>::nearest(square, hits) & 63];
     } else {
-        if (U8 t = slider_on_ray<North_east, H>(square, candidates, occupied, names)) return t;
-        if (U8 t = slider_on_ray<North_west, H>(square, candidates, occupied, names)) return t;
-        if (U8 t = slider_on_ray<South_west, H>(square, candidates, occupied, names)) return t;
-        return slider_on_ray<South_east, H>(square, candidates, occupied, names);
+        if (U8 t = hit_on_ray<North_east>(square, hits, names)) return t;
+        if (U8 t = hit_on_ray<North_west>(square, hits, names)) return t;
+        if (U8 t = hit_on_ray<South_west>(square, hits, names)) return t;
+        return names[Ray_from<South_east, Half::any>::nearest(square, hits) & 63];
     }
 }
 
-// The same, from the looked-up attack set: the rays are walked only when it reaches a
-// candidate. Out of line, so that the test stays short for the many squares with no slider on
-// their lines.
-template <unsigned Lines>
-[[gnu::noinline]] U8 looked_up_slider(unsigned square, U64 candidates, U64 occupied, const U8* names) {
-    const U64 reach = Lines == rook ? rook_attacks(square, occupied) : bishop_attacks(square, occupied);
-    return reach & candidates ? first_slider<Lines>(square, candidates, occupied, names) : 0;
+// The same out of line, so that the test stays short for the many squares with no slider on
+// their lines. The 64-bit build passes the record and reads the sets again, which measured
+// cheaper there than passing them; the 32-bit build passes the candidates with the record,
+// where each set passed is two words pushed.
+template <unsigned Lines, Colour A>
+[[gnu::noinline]] U8 looked_up_slider(unsigned square, const Bitboard& b) {
+    return first_slider<Lines>(square, pieces_of<A>(b)[Lines] | pieces_of<A>(b)[queen], b.all_piece, names_of<A>(b));
+}
+template <unsigned Lines, Colour A>
+[[gnu::noinline]] U8 looked_up_slider(unsigned square, U64 candidates, const Bitboard& b) {
+    return first_slider<Lines>(square, candidates, b.all_piece, names_of<A>(b));
 }
 
 // Is `square` attacked by colour A? Rays north, west, south, east, then the diagonals,
@@ -98,16 +104,17 @@ template <unsigned Lines>
 template <Colour A>
 inline U8 attacker_of(unsigned square, const Bitboard& b) {
     const U64* pieces = pieces_of<A>(b);
-    const U8* names = names_of<A>(b);
-    const U64 occupied = b.all_piece;
-
-    if (const U64 straight = pieces[rook] | pieces[queen]; straight & straight_lines[square])
-        if (U8 t = looked_up_slider<rook>(square, straight, occupied, names)) return t;
-    if (const U64 diagonal = pieces[bishop] | pieces[queen]; diagonal & diagonal_lines[square])
-        if (U8 t = looked_up_slider<bishop>(square, diagonal, occupied, names)) return t;
     if constexpr (wide_registers) {
+        if ((pieces[rook] | pieces[queen]) & straight_lines[square])
+            if (U8 t = looked_up_slider<rook, A>(square, b)) return t;
+        if ((pieces[bishop] | pieces[queen]) & diagonal_lines[square])
+            if (U8 t = looked_up_slider<bishop, A>(square, b)) return t;
         return leaper_attacker<A>(square, pieces);
     } else {
+        if (const U64 straight = pieces[rook] | pieces[queen]; straight & straight_lines[square])
+            if (U8 t = looked_up_slider<rook, A>(square, straight, b)) return t;
+        if (const U64 diagonal = pieces[bishop] | pieces[queen]; diagonal & diagonal_lines[square])
+            if (U8 t = looked_up_slider<bishop, A>(square, diagonal, b)) return t;
         // Each whole-set test costs the 32-bit build several moves between registers: it
         // tests the three leaper sets at once, as most squares are attacked by none of them.
         if (!((knight_attacks[square] & pieces[knight]) | (king_attacks[square] & pieces[king]) |
@@ -122,7 +129,7 @@ template <Colour K>
 inline U8 king_in_check(const Bitboard& b) {
     const U64 kings = pieces_of<K>(b)[king];
     if (!kings) return 0;
-    return attacker_of<opponent<K>>(bit_scan_forward(kings), b);
+    return attacker_of<opponent<K>>(lowest_square(kings), b);
 }
 
 inline U8 white_king_in_check(const Bitboard& b) { return king_in_check<white>(b); }

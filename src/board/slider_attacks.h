@@ -6,6 +6,7 @@
 
 #include <array>
 #include <bit>
+#include <type_traits>
 
 #include "board/bitboard.h"
 #include "board/tables.h"
@@ -142,23 +143,39 @@ extern const Slider_table slider_table;
 
 namespace slider_detail {
 
-// How one square's line occupancy selects its slot.
-struct Slot_rule {
-    U64 lines;             // squares whose occupancy decides the attack set
-    U64 multiplier;        // 64-bit build
-    Word_multipliers word; // 32-bit build
-    const U64* first;      // the square's first slot
-    unsigned shift;        // 64 (or 32) - number of squares of lines
+// The numbers that select a slot: one multiplier, or one per word in the 32-bit build.
+using Slot_multiplier = std::conditional_t<one_multiply, U64, Word_multipliers>;
+
+// The slot of a square's line occupancy `seen` under its multiplier and shift.
+constexpr unsigned select_slot(U64 seen, U64 multiplier, unsigned shift) {
+    return static_cast<unsigned>((seen * multiplier) >> shift);
+}
+constexpr unsigned select_slot(U64 seen, Word_multipliers m, unsigned shift) {
+    return (static_cast<U32>(seen) * m.low ^ static_cast<U32>(seen >> 32) * m.high) >> shift;
+}
+
+// How one square's line occupancy selects its slot. Each rule fills 32 bytes, so that a rule
+// is found by one shift of the square.
+struct alignas(32) Slot_rule {
+    U64 lines;                  // squares whose occupancy decides the attack set
+    Slot_multiplier multiplier; // of this build
+    const U64* first;           // the square's first slot
+    unsigned shift;             // 64 (or 32) - number of squares of lines
 };
+static_assert(sizeof(Slot_rule) == 32);
+
+template <class M = Slot_multiplier>
+constexpr M multiplier_of(bool rook, unsigned s) {
+    if constexpr (std::is_same_v<M, U64>) return rook ? rook_multipliers[s] : bishop_multipliers[s];
+    else return rook ? rook_word_multipliers[s] : bishop_word_multipliers[s];
+}
 
 constexpr std::array<Slot_rule, 64> slot_rules(bool rook) {
     std::array<Slot_rule, 64> t{};
     for (unsigned s = 0; s < 64; ++s) {
         const U64 lines = rook ? rook_lines(s) : bishop_lines(s);
         const unsigned bits = static_cast<unsigned>(std::popcount(lines));
-        t[s] = {lines, rook ? rook_multipliers[s] : bishop_multipliers[s],
-                rook ? rook_word_multipliers[s] : bishop_word_multipliers[s],
-                slider_table.sets + (rook ? rook_first_slot(s) : bishop_first_slot(s)),
+        t[s] = {lines, multiplier_of(rook, s), slider_table.sets + (rook ? rook_first_slot(s) : bishop_first_slot(s)),
                 (one_multiply ? 64 : 32) - bits};
     }
     return t;
@@ -168,9 +185,7 @@ inline constexpr std::array<Slot_rule, 64> rook_rules = slot_rules(true);
 inline constexpr std::array<Slot_rule, 64> bishop_rules = slot_rules(false);
 
 constexpr unsigned slot_offset(const Slot_rule& r, U64 occupied) {
-    const U64 seen = occupied & r.lines;
-    if constexpr (one_multiply) return static_cast<unsigned>((seen * r.multiplier) >> r.shift);
-    return (static_cast<U32>(seen) * r.word.low ^ static_cast<U32>(seen >> 32) * r.word.high) >> r.shift;
+    return select_slot(occupied & r.lines, r.multiplier, r.shift);
 }
 
 } // namespace slider_detail

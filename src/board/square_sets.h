@@ -20,19 +20,69 @@ constexpr bool wide_registers = sizeof(void*) >= sizeof(U64);
 #define VORUN_INLINE [[gnu::always_inline]] inline
 #define VORUN_LAMBDA_INLINE __attribute__((always_inline))
 
+// The lowest set bit of a word that is not 0. GCC writes countr_zero of a 32-bit word as a
+// tzcnt behind an xor that clears its destination; one bsf does, for a word that is not 0.
+inline unsigned lowest_bit(U32 word) {
+#if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
+    unsigned bit;
+    asm("bsf %1, %0" : "=r"(bit) : "rm"(word) : "cc");
+    return bit;
+#else
+    return static_cast<unsigned>(std::countr_zero(word));
+#endif
+}
+
+// The same for a whole set that is not empty. The square's range is stated for the compiler,
+// which then drops later tests and widenings of the square (in the 32-bit build's bsf that cost
+// more than it saved). The 32-bit build scans its words; its high word keeps countr_zero, whose
+// known range lets the compiler drop later tests of the square.
+inline unsigned lowest_square(U64 set) {
+#if defined(__GNUC__) && defined(__x86_64__)
+    U64 bit;
+    asm("bsf %1, %0" : "=r"(bit) : "rm"(set) : "cc");
+    if (bit > 63) __builtin_unreachable();
+    return static_cast<unsigned>(bit);
+#else
+    if constexpr (sizeof(void*) >= sizeof(U64)) return static_cast<unsigned>(std::countr_zero(set));
+    const U32 low = static_cast<U32>(set);
+    return low ? lowest_bit(low) : 32u + static_cast<unsigned>(std::countr_zero(static_cast<U32>(set >> 32)));
+#endif
+}
+
+// The number of squares in the set. Without a population-count instruction in the target the
+// library's popcount is a call of some thirty instructions; this sums bit fields in place.
+inline unsigned count_squares(U64 set) {
+    if constexpr (wide_registers) {
+        set -= (set >> 1) & 0x5555555555555555ull;
+        set = (set & 0x3333333333333333ull) + ((set >> 2) & 0x3333333333333333ull);
+        set = (set + (set >> 4)) & 0x0f0f0f0f0f0f0f0full;
+        return static_cast<unsigned>((set * 0x0101010101010101ull) >> 56);
+    }
+    U32 low = static_cast<U32>(set), high = static_cast<U32>(set >> 32);
+    low -= (low >> 1) & 0x55555555u;
+    high -= (high >> 1) & 0x55555555u;
+    low = (low & 0x33333333u) + ((low >> 2) & 0x33333333u);
+    high = (high & 0x33333333u) + ((high >> 2) & 0x33333333u);
+    const U32 bytes = ((low + (low >> 4)) & 0x0f0f0f0fu) + ((high + (high >> 4)) & 0x0f0f0f0fu);
+    return (bytes * 0x01010101u) >> 24;
+}
+
 // A 32-bit build would call a library routine for a 64-bit scan: it scans the words instead.
 inline unsigned bit_scan_forward(U64 set) {
     if constexpr (wide_registers) return static_cast<unsigned>(std::countr_zero(set));
     const U32 low = static_cast<U32>(set);
-    if (low) return static_cast<unsigned>(std::countr_zero(low));
+    if (low) return lowest_bit(low);
     return 32u + static_cast<unsigned>(std::countr_zero(static_cast<U32>(set >> 32)));
 }
 
+// On 32-bit words the highest bit is written 31 ^ countl_zero, not 31 - countl_zero (the same
+// for a word that is not 0): the compiler takes the first for the scan instruction's own result,
+// while the second often cost three more instructions.
 inline unsigned bit_scan_reverse(U64 set) {
     if constexpr (wide_registers) return 63u - static_cast<unsigned>(std::countl_zero(set));
     const U32 high = static_cast<U32>(set >> 32);
-    if (high) return 63u - static_cast<unsigned>(std::countl_zero(high));
-    return 31u - static_cast<unsigned>(std::countl_zero(static_cast<U32>(set)));
+    if (high) return 63u ^ static_cast<unsigned>(std::countl_zero(high));
+    return 31u ^ static_cast<unsigned>(std::countl_zero(static_cast<U32>(set)));
 }
 
 // Which word of a set a square lies in: ranks 1-4, ranks 5-8, or not known (the 64-bit build,
@@ -51,12 +101,11 @@ constexpr U32 half_word(U64 set) {
 template <class Visit>
 VORUN_INLINE void for_each_square_by_half(U64 set, Visit&& visit) {
     if constexpr (wide_registers) {
-        for (; set; set &= set - 1) visit(static_cast<unsigned>(std::countr_zero(set)), Half_tag<Half::any>{});
+        for (; set; set &= set - 1) visit(lowest_square(set), Half_tag<Half::any>{});
     } else {
-        for (U32 low = static_cast<U32>(set); low; low &= low - 1)
-            visit(static_cast<unsigned>(std::countr_zero(low)), Half_tag<Half::low>{});
+        for (U32 low = static_cast<U32>(set); low; low &= low - 1) visit(lowest_bit(low), Half_tag<Half::low>{});
         for (U32 high = static_cast<U32>(set >> 32); high; high &= high - 1)
-            visit(32u + static_cast<unsigned>(std::countr_zero(high)), Half_tag<Half::high>{});
+            visit(32u + lowest_bit(high), Half_tag<Half::high>{});
     }
 }
 
@@ -81,8 +130,7 @@ template <unsigned Base, Half Reach, int Lo, int Hi, class Visit>
 VORUN_INLINE void walk_reaching(U32 word, Visit& visit) {
     constexpr U32 mask = ranks_reaching(Base / 32, Reach, Lo, Hi);
     if constexpr (mask != 0)
-        for (U32 part = word & mask; part; part &= part - 1)
-            visit(Base + static_cast<unsigned>(std::countr_zero(part)), Half_tag<Reach>{});
+        for (U32 part = word & mask; part; part &= part - 1) visit(Base + lowest_bit(part), Half_tag<Reach>{});
 }
 
 } // namespace reach_detail
@@ -95,7 +143,7 @@ template <int Lo, int Hi, class Visit>
 VORUN_INLINE void for_each_square_by_reach(U64 set, Visit&& visit) {
     using namespace reach_detail;
     if constexpr (wide_registers) {
-        for (; set; set &= set - 1) visit(static_cast<unsigned>(std::countr_zero(set)), Half_tag<Half::any>{});
+        for (; set; set &= set - 1) visit(lowest_square(set), Half_tag<Half::any>{});
     } else {
         // Within a word the reach moves from low to both to high as the rank grows, so the
         // squares stay in ascending order.
@@ -144,11 +192,10 @@ VORUN_INLINE U64 meet_in(U64 a, U64 b) {
 template <class Visit>
 inline void for_each_square(U64 set, Visit&& visit) {
     if constexpr (wide_registers) {
-        for (; set; set &= set - 1) visit(static_cast<unsigned>(std::countr_zero(set)));
+        for (; set; set &= set - 1) visit(lowest_square(set));
     } else {
-        for (U32 low = static_cast<U32>(set); low; low &= low - 1) visit(static_cast<unsigned>(std::countr_zero(low)));
-        for (U32 high = static_cast<U32>(set >> 32); high; high &= high - 1)
-            visit(32u + static_cast<unsigned>(std::countr_zero(high)));
+        for (U32 low = static_cast<U32>(set); low; low &= low - 1) visit(lowest_bit(low));
+        for (U32 high = static_cast<U32>(set >> 32); high; high &= high - 1) visit(32u + lowest_bit(high));
     }
 }
 
@@ -197,8 +244,7 @@ struct Ray_from {
 
     // The square nearest the ray's origin in a word of the ray's squares.
     VORUN_INLINE static unsigned scan(U32 word) {
-        return R::scan == Scan::forward ? static_cast<unsigned>(std::countr_zero(word))
-                                        : 31u - static_cast<unsigned>(std::countl_zero(word));
+        return R::scan == Scan::forward ? lowest_bit(word) : 31u ^ static_cast<unsigned>(std::countl_zero(word));
     }
 
     // Does the ray from s meet the set?
@@ -211,11 +257,11 @@ struct Ray_from {
     VORUN_INLINE static unsigned nearest(unsigned s, U64 set) {
         if constexpr (one_word) {
             const U32 met = half_word<H>(R::table[s]) & half_word<H>(set);
-            return word_base + (R::scan == Scan::forward ? static_cast<unsigned>(std::countr_zero(met))
-                                                          : 31u - static_cast<unsigned>(std::countl_zero(met)));
+            return word_base +
+                   (R::scan == Scan::forward ? lowest_bit(met) : 31u ^ static_cast<unsigned>(std::countl_zero(met)));
         }
         const U64 met = R::table[s] & set;
-        return R::scan == Scan::forward ? bit_scan_forward(met) : bit_scan_reverse(met);
+        return R::scan == Scan::forward ? lowest_square(met) : bit_scan_reverse(met);
     }
 
     // Is a square of the ray in the set?
@@ -223,12 +269,34 @@ struct Ray_from {
         return holds_in<one_word ? H : Half::any>(set, square);
     }
 
+    // Calls visit(t) when t, the square of `occupied` nearest s on the ray, is in `targets`. A
+    // ray that runs on into the other word is read near word first, with no test of the whole
+    // ray for targets before: a blocker in the near word ends it at one-word steps.
+    template <class Visit>
+    VORUN_INLINE static void on_nearest_if_in(unsigned s, U64 occupied, U64 targets, Visit&& visit) {
+        if constexpr (one_word || H == Half::any) {
+            if (!meets(s, targets)) return;
+            const unsigned t = nearest(s, occupied);
+            if (holds(targets, t)) visit(t);
+        } else {
+            constexpr Half far = H == Half::low ? Half::high : Half::low;
+            constexpr unsigned far_base = 32 - word_base;
+            if (const U32 near_blockers = half_word<H>(R::table[s]) & half_word<H>(occupied)) {
+                const unsigned b = scan(near_blockers);
+                if ((half_word<H>(targets) >> b) & 1) visit(word_base + b);
+            } else if (const U32 far_blockers = half_word<far>(R::table[s]) & half_word<far>(occupied)) {
+                const unsigned b = scan(far_blockers);
+                if ((half_word<far>(targets) >> b) & 1) visit(far_base + b);
+            }
+        }
+    }
+
     // Calls visit(square) for each square of the set on the ray from s, lowest first.
     template <class Visit>
     VORUN_INLINE static void for_each_on_ray(unsigned s, U64 set, Visit&& visit) {
         if constexpr (one_word) {
             for (U32 run = half_word<H>(R::table[s]) & half_word<H>(set); run; run &= run - 1)
-                visit(word_base + static_cast<unsigned>(std::countr_zero(run)));
+                visit(word_base + lowest_bit(run));
         } else {
             for_each_square(R::table[s] & set, visit);
         }
@@ -244,7 +312,7 @@ struct Ray_from {
                 const unsigned b = scan(blockers);
                 run ^= half_word<H>(R::table[word_base + b]) ^ (U32{1} << b);
             }
-            for (; run; run &= run - 1) visit(word_base + static_cast<unsigned>(std::countr_zero(run)));
+            for (; run; run &= run - 1) visit(word_base + lowest_bit(run));
         } else if constexpr (H != Half::any) {
             // The ray runs from its square's word into the other: a blocker in the near word
             // ends it there, else the far word is walked up to its own blocker.
@@ -262,8 +330,8 @@ struct Ray_from {
                 }
             }
             U32 low = H == Half::low ? near_run : far_run, high = H == Half::low ? far_run : near_run;
-            for (; low; low &= low - 1) visit(static_cast<unsigned>(std::countr_zero(low)));
-            for (; high; high &= high - 1) visit(32u + static_cast<unsigned>(std::countr_zero(high)));
+            for (; low; low &= low - 1) visit(lowest_bit(low));
+            for (; high; high &= high - 1) visit(32u + lowest_bit(high));
         } else {
             U64 run = R::table[s];
             if (run & occupied) {

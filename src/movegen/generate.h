@@ -1,6 +1,8 @@
 // Pseudo-legal move generation: captures and promotions first, then quiet moves and castling.
 #pragma once
 
+#include <cstddef>
+#include <cstring>
 #include <type_traits>
 
 #include "board/attacks.h"
@@ -33,6 +35,19 @@ struct Appender {
     // A quiet move where the caller knows that there is room.
     void put_quiet(Move m) { list.move[count++] = m; }
 };
+
+// capture_count and count set to n (at most 255). The 32-bit build stores both bytes at once:
+// the compiler's own join of the two byte stores moved n through a byte register, which that
+// build must free first.
+static_assert(offsetof(Move_list, count) == offsetof(Move_list, capture_count) + 1);
+inline void set_both_counts(Move_list& list, unsigned n) {
+    if constexpr (wide_registers) {
+        list.capture_count = list.count = static_cast<U8>(n);
+    } else {
+        const U16 both = static_cast<U16>(n * 0x0101u);
+        std::memcpy(reinterpret_cast<unsigned char*>(&list) + offsetof(Move_list, capture_count), &both, sizeof both);
+    }
+}
 
 // Runs emit(checked) with std::false_type when the list has room for Most more entries, else
 // with std::true_type: most lists are far from full, and then no move tests the bound. The
@@ -84,7 +99,7 @@ template <Colour C, unsigned Lines, class Half_tag_type>
 VORUN_INLINE void captures_along(Appender& out, const U8* enemy_names, unsigned s, U64 hits, unsigned type) {
     // A lone target needs no ray to order it.
     if (!(hits & (hits - 1))) {
-        const unsigned t = bit_scan_forward(hits);
+        const unsigned t = lowest_square(hits);
         const unsigned c = enemy_names[t];
         out.add(make_move_word(0, capture_move, s, t, type) | c, 10 * static_cast<int>(c) - static_cast<int>(type));
         return;
@@ -98,16 +113,17 @@ VORUN_INLINE void captures_along(Appender& out, const U8* enemy_names, unsigned 
     });
 }
 
-// A target can be hit only from a line that holds it: pieces (or a queen's straight or
-// diagonal half) with no target on their lines are not looked up. The 32-bit build walks the
-// rays instead of looking the sets up, which measured cheaper there.
+// A target can be hit only from a line that holds it: bishops (or a queen's diagonal half) with
+// no target on their diagonals are not looked up. Straight lines are not tested so: they hold a
+// target most of the time. The 32-bit build walks the rays instead of looking the sets up,
+// which measured cheaper there.
 template <Colour C, unsigned Type>
 VORUN_INLINE void slider_captures(Appender& out, const Bitboard& b, U64 targets) {
-    const auto& lines = Type == rook ? straight_lines : diagonal_lines;
     const U8* enemy_names = names_of<opponent<C>>(b);
     const U64 occupied = b.all_piece;
     for_each_square_by_half(pieces_of<C>(b)[Type], [&](unsigned s, auto half) VORUN_LAMBDA_INLINE {
         using H = decltype(half);
+        constexpr Half word = H::value;
         auto capture_along = [&](auto lines_type) VORUN_LAMBDA_INLINE {
             constexpr unsigned Lines = decltype(lines_type)::value;
             if constexpr (wide_registers) {
@@ -115,22 +131,18 @@ VORUN_INLINE void slider_captures(Appender& out, const Bitboard& b, U64 targets)
                     captures_along<C, Lines, H>(out, enemy_names, s, hits, Type);
             } else {
                 for_each_ray<Lines>([&](auto ray) VORUN_LAMBDA_INLINE {
-                    using Walk = Ray_from<decltype(ray), H::value>;
-                    if (!Walk::meets(s, targets)) return;
-                    const unsigned t = Walk::nearest(s, occupied);
-                    if (!Walk::holds(targets, t)) return;
-                    const unsigned c = enemy_names[t];
-                    out.add(make_move_word(0, capture_move, s, t, Type) | c,
-                            10 * static_cast<int>(c) - static_cast<int>(Type));
+                    Ray_from<decltype(ray), word>::on_nearest_if_in(
+                        s, occupied, targets, [&](unsigned t) VORUN_LAMBDA_INLINE {
+                            const unsigned c = enemy_names[t];
+                            out.add(make_move_word(0, capture_move, s, t, Type) | c,
+                                    10 * static_cast<int>(c) - static_cast<int>(Type));
+                        });
                 });
             }
         };
-        if constexpr (Type == queen) {
-            if (straight_lines[s] & targets) capture_along(std::integral_constant<unsigned, rook>{});
+        if constexpr (Type != bishop) capture_along(std::integral_constant<unsigned, rook>{});
+        if constexpr (Type != rook)
             if (diagonal_lines[s] & targets) capture_along(std::integral_constant<unsigned, bishop>{});
-        } else if (lines[s] & targets) {
-            capture_along(std::integral_constant<unsigned, Type>{});
-        }
     });
 }
 
@@ -209,7 +221,7 @@ inline void generate_captures(Move_list& list, const Bitboard& b) {
                 for (unsigned type : {promote_queen, promote_rook, promote_bishop, promote_knight})
                     out.add(make_move_word(0, type, s, ahead, pawn), static_cast<int>(type));
             for (U64 set = meet_in<R>(pawn_attacks[s], targets); set; set &= set - 1) {
-                const unsigned t = bit_scan_forward(set);
+                const unsigned t = lowest_square(set);
                 const unsigned c = enemy_names[t];
                 for (unsigned type : {capture_promote_queen, capture_promote_rook, capture_promote_bishop,
                                       capture_promote_knight})
@@ -233,11 +245,11 @@ inline void generate_captures(Move_list& list, const Bitboard& b) {
     slider_captures<C, rook>(out, b, targets);
     slider_captures<C, queen>(out, b, targets);
     if (own[king]) {
-        with_reach<-1, 1>(bit_scan_forward(own[king]), [&](unsigned k, auto reach) VORUN_LAMBDA_INLINE {
+        with_reach<-1, 1>(lowest_square(own[king]), [&](unsigned k, auto reach) VORUN_LAMBDA_INLINE {
             leaper_captures<C>(out, b, k, meet_in<decltype(reach)::value>(king_attacks[k], targets), king);
         });
     }
-    list.capture_count = list.count = static_cast<U8>(out.count);
+    set_both_counts(list, out.count);
 }
 
 // Quiet moves and castling of the side C, appended behind the capture section.

@@ -8,6 +8,7 @@
 #include "board/bitboard.h"
 #include "board/move.h"
 #include "board/pins.h"
+#include "board/square_sets.h"
 #include "board/tables.h"
 
 namespace vorun {
@@ -29,7 +30,7 @@ inline bool list_never_full(const Bitboard& b) {
     const int material = C == white ? b.value_white_material : b.value_black_material;
     constexpr int no_pawn_limit = 2041; // 10 + 12 per 100: no mix of pieces fills the list
     if (material <= no_pawn_limit) return true;
-    const int pawns = std::popcount(pieces_of<C>(b)[pawn]);
+    const int pawns = static_cast<int>(count_squares(pieces_of<C>(b)[pawn]));
     return most_moves(material, pawns) < 255 && pawns * 100 <= material;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <random>
 #include <vector>
 
@@ -18,18 +19,20 @@ struct Walk_result {
     unsigned nearest;
     bool holds_nearest;
     std::vector<unsigned> free_squares;
+    std::vector<unsigned> nearest_targets; // what on_nearest_if_in visits
     bool operator==(const Walk_result&) const = default;
 };
 
 template <class R, Half H>
 Walk_result walk(unsigned s, U64 occupied, U64 targets) {
     using W = Ray_from<R, H>;
-    Walk_result r{W::meets(s, occupied), 0, false, {}};
+    Walk_result r{W::meets(s, occupied), 0, false, {}, {}};
     if (r.meets) {
         r.nearest = W::nearest(s, occupied);
         r.holds_nearest = W::holds(targets, r.nearest);
     }
     W::for_each_free_square(s, occupied, [&](unsigned t) { r.free_squares.push_back(t); });
+    W::on_nearest_if_in(s, occupied, targets, [&](unsigned t) { r.nearest_targets.push_back(t); });
     return r;
 }
 
@@ -128,4 +131,19 @@ TEST(ReachWalk, WordTestsAnswerAsWholeSetTests) {
     EXPECT_EQ(meet_in<Half::low>(set, ~U64{0}), square_bit[e3]);
     EXPECT_EQ(meet_in<Half::high>(set, ~U64{0}), square_bit[e6]);
     EXPECT_EQ(meet_in<Half::any>(set, ~U64{0}), set);
+}
+
+TEST(BitScan, ScansAndCountsAgreeWithTheLibrary) {
+    std::mt19937_64 random(777);
+    std::vector<U64> sets = {0, 1, U64{1} << 31, U64{1} << 32, U64{1} << 63, ~U64{0}, 0xffffffffull, ~0xffffffffull};
+    for (int i = 0; i < 2000; ++i) sets.push_back(i % 2 ? random() & random() : random() | random());
+    for (U64 set : sets) {
+        EXPECT_EQ(count_squares(set), static_cast<unsigned>(std::popcount(set))) << std::hex << set;
+        if (!set) continue;
+        EXPECT_EQ(lowest_square(set), static_cast<unsigned>(std::countr_zero(set))) << std::hex << set;
+        EXPECT_EQ(bit_scan_reverse(set), 63u - static_cast<unsigned>(std::countl_zero(set))) << std::hex << set;
+        if (const U32 low = static_cast<U32>(set)) {
+            EXPECT_EQ(lowest_bit(low), static_cast<unsigned>(std::countr_zero(low)));
+        }
+    }
 }
