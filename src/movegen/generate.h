@@ -244,10 +244,22 @@ inline void generate_captures(Move_list& list, const Bitboard& b) {
     slider_captures<C, bishop>(out, b, targets);
     slider_captures<C, rook>(out, b, targets);
     slider_captures<C, queen>(out, b, targets);
-    if (own[king]) {
-        with_reach<-1, 1>(lowest_square(own[king]), [&](unsigned k, auto reach) VORUN_LAMBDA_INLINE {
-            leaper_captures<C>(out, b, k, meet_in<decltype(reach)::value>(king_attacks[k], targets), king);
-        });
+    auto king_captures = [&](unsigned k, auto reach) VORUN_LAMBDA_INLINE {
+        leaper_captures<C>(out, b, k, meet_in<decltype(reach)::value>(king_attacks[k], targets), king);
+    };
+    if constexpr (wide_registers) {
+        if (own[king]) with_reach<-1, 1>(lowest_square(own[king]), king_captures);
+    } else {
+        // The king's word tells its reach in part, and the words are tested one by one.
+        if (const U32 low = static_cast<U32>(own[king])) {
+            const unsigned k = lowest_bit(low);
+            if (k < 24) king_captures(k, Half_tag<Half::low>{});
+            else king_captures(k, Half_tag<Half::any>{});
+        } else if (const U32 high = static_cast<U32>(own[king] >> 32)) {
+            const unsigned k = 32 + lowest_bit(high);
+            if (k >= 40) king_captures(k, Half_tag<Half::high>{});
+            else king_captures(k, Half_tag<Half::any>{});
+        }
     }
     set_both_counts(list, out.count);
 }
