@@ -149,6 +149,8 @@ VORUN_INLINE void slider_captures(Appender& out, const Bitboard& b, U64 targets)
 // hits: the targets the piece on s attacks.
 template <Colour C>
 VORUN_INLINE void leaper_captures(Appender& out, const Bitboard& b, unsigned s, U64 hits, unsigned type) {
+    // Most pieces hit nothing: the 32-bit build then tests both words at once.
+    if (!wide_registers && !hits) return;
     const U8* enemy_names = names_of<opponent<C>>(b);
     for_each_square(hits, [&](unsigned t) {
         const unsigned c = enemy_names[t];
