@@ -214,32 +214,35 @@ inline void generate_captures(Move_list& list, const Bitboard& b) {
 
     constexpr int pawn_step = C == white ? 1 : -1;
     const U64 pawns = own[pawn] & pawns_with_captures<C>(b, targets);
-    for_each_square_by_reach<pawn_step, pawn_step>(pawns, [&](unsigned s, auto reach) VORUN_LAMBDA_INLINE {
-        constexpr Half R = decltype(reach)::value;
-        const unsigned rank = s >> 3, file = s & 7;
-        if (rank == promotion_rank) {
-            const unsigned ahead = s + forward;
-            if (!(b.all_piece & square_bit[ahead]))
-                for (unsigned type : {promote_queen, promote_rook, promote_bishop, promote_knight})
-                    out.add(make_move_word(0, type, s, ahead, pawn), static_cast<int>(type));
-            for (U64 set = meet_in<R>(pawn_attacks[s], targets); set; set &= set - 1) {
-                const unsigned t = lowest_square(set);
-                const unsigned c = enemy_names[t];
-                for (unsigned type : {capture_promote_queen, capture_promote_rook, capture_promote_bishop,
-                                      capture_promote_knight})
-                    out.add(make_move_word(c, type, s, t, pawn), static_cast<int>(type));
+    // Most positions give no pawn anything to do: the 32-bit build then skips the word walks.
+    if (wide_registers || pawns) {
+        for_each_square_by_reach<pawn_step, pawn_step>(pawns, [&](unsigned s, auto reach) VORUN_LAMBDA_INLINE {
+            constexpr Half R = decltype(reach)::value;
+            const unsigned rank = s >> 3, file = s & 7;
+            if (rank == promotion_rank) {
+                const unsigned ahead = s + forward;
+                if (!(b.all_piece & square_bit[ahead]))
+                    for (unsigned type : {promote_queen, promote_rook, promote_bishop, promote_knight})
+                        out.add(make_move_word(0, type, s, ahead, pawn), static_cast<int>(type));
+                for (U64 set = meet_in<R>(pawn_attacks[s], targets); set; set &= set - 1) {
+                    const unsigned t = lowest_square(set);
+                    const unsigned c = enemy_names[t];
+                    for (unsigned type :
+                         {capture_promote_queen, capture_promote_rook, capture_promote_bishop, capture_promote_knight})
+                        out.add(make_move_word(c, type, s, t, pawn), static_cast<int>(type));
+                }
+            } else {
+                leaper_captures<C>(out, b, s, meet_in<R>(pawn_attacks[s], targets), pawn);
             }
-        } else {
-            leaper_captures<C>(out, b, s, meet_in<R>(pawn_attacks[s], targets), pawn);
-        }
-        if (b.taking_passage_yes == 1 && rank == en_passant_rank) {
-            const unsigned e = b.taking_passage_y * 8u + b.taking_passage_x;
-            const bool toward_h = C == white ? e == s + 9 : e == s - 7;
-            const bool toward_a = C == white ? e == s + 7 : e == s - 9;
-            if ((toward_h && file != 7) || (toward_a && file != 0))
-                out.add(make_move_word(enemy_names[e - forward], en_passant_move, s, e, pawn), 5);
-        }
-    });
+            if (b.taking_passage_yes == 1 && rank == en_passant_rank) {
+                const unsigned e = b.taking_passage_y * 8u + b.taking_passage_x;
+                const bool toward_h = C == white ? e == s + 9 : e == s - 7;
+                const bool toward_a = C == white ? e == s + 7 : e == s - 9;
+                if ((toward_h && file != 7) || (toward_a && file != 0))
+                    out.add(make_move_word(enemy_names[e - forward], en_passant_move, s, e, pawn), 5);
+            }
+        });
+    }
     for_each_square(own[knight], [&](unsigned s) VORUN_LAMBDA_INLINE {
         leaper_captures<C>(out, b, s, knight_attacks[s] & targets, knight);
     });
