@@ -63,9 +63,14 @@ struct Bitboard {
     int minor_square_sum;               // knight and bishop square values, white's less black's
     int minor_square_before[ply_slots]; // minor_square_sum before the move made at each ply
     alignas(8) U8 files_occupied[8];    // per file, bit r set where rank r holds a piece: all_piece by files
+    U8 white_king_square;               // square of the lowest white king, no_king where there is none
+    U8 black_king_square;
 };
 
-// Every field but the per-ply entries becomes 0.
+// The king square of a side that has no king.
+constexpr U8 no_king = 64;
+
+// Every field but the per-ply entries becomes that of an empty board: 0, no_king for the kings.
 void clear_bitboard(Bitboard& board);
 
 // Copies the position proper (all fields up to the material sums) and the evaluation's sums.
@@ -83,5 +88,9 @@ template <Colour C> inline U64 occupancy_of(const Bitboard& b) { return C == whi
 template <Colour C> inline U8* names_of(Bitboard& b) { return C == white ? b.white_name_from_coord : b.black_name_from_coord; }
 template <Colour C> inline const U8* names_of(const Bitboard& b) { return C == white ? b.white_name_from_coord : b.black_name_from_coord; }
 template <Colour C> inline U16& material_of(Bitboard& b) { return C == white ? b.value_white_material : b.value_black_material; }
+template <Colour C>
+inline U8& king_square_of(Bitboard& b) {
+    return C == white ? b.white_king_square : b.black_king_square;
+}
 
 } // namespace vorun

@@ -36,6 +36,11 @@ inline void add_minor_squares(Bitboard& b, int gain) {
     if constexpr (S == Eval_sums::kept) b.minor_square_sum += gain;
 }
 
+template <Colour C, Eval_sums S>
+inline void move_king_square(Bitboard& b, unsigned square) {
+    if constexpr (S == Eval_sums::kept) king_square_of<C>(b) = static_cast<U8>(square);
+}
+
 namespace make_detail {
 
 // The record keeps the en passant and castling fields in the undo entry's order, so one block
@@ -91,11 +96,13 @@ inline void restore_enemy(Bitboard& b, unsigned square, unsigned type) {
     pieces_of<O>(b)[type] ^= square_bit[square];
 }
 
-// The moving side's own rights: a king move loses both, a rook leaving its corner one.
-template <Colour C>
-inline void mover_loses_rights(Bitboard& b, unsigned moved, unsigned f) {
+// The moving side's own rights: a king move loses both, a rook leaving its corner one. A king
+// move to t also takes the kept king square along.
+template <Colour C, Eval_sums S>
+inline void mover_loses_rights(Bitboard& b, unsigned moved, unsigned f, unsigned t) {
     using Sq = Castling_squares<C>;
     if (moved == king) {
+        move_king_square<C, S>(b, t);
         queen_side_right<C>(b) = 0;
         king_side_right<C>(b) = 0;
     } else if (moved == rook) {
@@ -145,6 +152,7 @@ template <Colour C, Eval_sums S = Eval_sums::kept>
 inline void castle(Bitboard& b, unsigned king_from, unsigned king_to, unsigned rook_from, unsigned rook_to) {
     shift_piece<C>(b, king_from, king_to);
     shift_piece<C>(b, rook_from, rook_to);
+    move_king_square<C, S>(b, king_to);
     toggle_files<S>(b, square_bit_by_file[king_from] ^ square_bit_by_file[king_to] ^ square_bit_by_file[rook_from] ^
                            square_bit_by_file[rook_to]);
     queen_side_right<C>(b) = 0;
@@ -156,6 +164,7 @@ template <Colour C, Eval_sums S = Eval_sums::kept>
 inline void uncastle(Bitboard& b, unsigned king_from, unsigned king_to, unsigned rook_from, unsigned rook_to) {
     shift_piece<C>(b, king_to, king_from);
     shift_piece<C>(b, rook_to, rook_from);
+    move_king_square<C, S>(b, king_from);
     toggle_files<S>(b, square_bit_by_file[king_from] ^ square_bit_by_file[king_to] ^ square_bit_by_file[rook_from] ^
                            square_bit_by_file[rook_to]);
 }
@@ -251,14 +260,14 @@ template <Colour C, Eval_sums S = Eval_sums::kept>
             b.taking_passage_x = static_cast<U8>((f + forward) & 7);
             b.taking_passage_y = static_cast<U8>((f + forward) >> 3);
         } else {
-            mover_loses_rights<C>(b, moved, f);
+            mover_loses_rights<C, S>(b, moved, f, t);
         }
     } else if (type == capture_move) {
         remove_enemy<C, S>(b, t);
         const U8 moved = shift_piece<C>(b, f, t);
         toggle_files<S>(b, square_bit_by_file[f]); // the taken piece's square stays occupied
         add_minor_squares<S>(b, minor_square_gain<C>(moved, f, t));
-        mover_loses_rights<C>(b, moved, f);
+        mover_loses_rights<C, S>(b, moved, f, t);
         enemy_loses_rights<C>(b, captured(m), t);
     } else {
         make_rare_move<C, S>(b, m);
@@ -278,10 +287,10 @@ template <Colour C, Eval_sums S = Eval_sums::kept>
     const Move m = moves[index];
     const unsigned f = from(m), t = to(m), type = move_type(m), c = captured(m);
     if (type == quiet_move) {
-        shift_piece<C>(b, t, f);
+        if (shift_piece<C>(b, t, f) == king) move_king_square<C, S>(b, f);
         toggle_files<S>(b, square_bit_by_file[f] ^ square_bit_by_file[t]);
     } else if (type == capture_move) {
-        shift_piece<C>(b, t, f);
+        if (shift_piece<C>(b, t, f) == king) move_king_square<C, S>(b, f);
         restore_enemy<C>(b, t, c);
         toggle_files<S>(b, square_bit_by_file[f]);
     } else {
