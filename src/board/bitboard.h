@@ -60,11 +60,13 @@ struct Bitboard {
     U64 save_all_enemy_piece;         // quiescence search's backup of the masked occupancy
     Undo_state undo_state[ply_slots]; // written by make at a ply, read by unmake at the same ply
     // Kept for the evaluation, which would otherwise walk these pieces at every call.
-    int minor_square_sum;               // knight and bishop square values, white's less black's
-    int minor_square_before[ply_slots]; // minor_square_sum before the move made at each ply
-    alignas(8) U8 files_occupied[8];    // per file, bit r set where rank r holds a piece: all_piece by files
-    U8 white_king_square;               // square of the lowest white king, no_king where there is none
+    // The minor sum and the king squares make one word, saved and restored at once, so that
+    // unmake need not ask whether the king moved.
+    alignas(4) std::int16_t minor_square_sum; // knight and bishop square values, white's less black's
+    U8 white_king_square;                     // square of the lowest white king, no_king where there is none
     U8 black_king_square;
+    U32 kept_before[ply_slots];      // that word before the move made at each ply
+    alignas(8) U8 files_occupied[8]; // per file, bit r set where rank r holds a piece: all_piece by files
 };
 
 // The king square of a side that has no king.

@@ -125,7 +125,7 @@ inline U8 count_king_square(U64 kings) { return kings ? static_cast<U8>(std::cou
 inline void recount_evaluation_sums(Bitboard& b) {
     b.white_king_square = count_king_square(b.white_piece[king]);
     b.black_king_square = count_king_square(b.black_piece[king]);
-    b.minor_square_sum = count_minor_squares(b);
+    b.minor_square_sum = static_cast<std::int16_t>(count_minor_squares(b));
     const std::array<U8, 8> files = count_files_occupied(b);
     std::memcpy(b.files_occupied, files.data(), sizeof b.files_occupied);
 }
