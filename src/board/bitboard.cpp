@@ -22,6 +22,7 @@ void clear_bitboard(Bitboard& board) {
     board.save_all_enemy_piece = 0;
     board.minor_square_sum = 0;
     std::fill(std::begin(board.files_occupied), std::end(board.files_occupied), 0);
+    board.white_king_square = board.black_king_square = no_king;
 }
 
 void copy_bitboard(Bitboard& destination, const Bitboard& source) {
@@ -47,6 +48,8 @@ void copy_bitboard(Bitboard& destination, const Bitboard& source) {
     destination.value_black_material = source.value_black_material;
     destination.minor_square_sum = source.minor_square_sum;
     std::copy(std::begin(source.files_occupied), std::end(source.files_occupied), destination.files_occupied);
+    destination.white_king_square = source.white_king_square;
+    destination.black_king_square = source.black_king_square;
 }
 
 } // namespace vorun

@@ -60,12 +60,19 @@ struct Bitboard {
     U64 save_all_enemy_piece;         // quiescence search's backup of the masked occupancy
     Undo_state undo_state[ply_slots]; // written by make at a ply, read by unmake at the same ply
     // Kept for the evaluation, which would otherwise walk these pieces at every call.
-    int minor_square_sum;               // knight and bishop square values, white's less black's
-    int minor_square_before[ply_slots]; // minor_square_sum before the move made at each ply
-    alignas(8) U8 files_occupied[8];    // per file, bit r set where rank r holds a piece: all_piece by files
+    // The minor sum and the king squares make one word, saved and restored at once, so that
+    // unmake need not ask whether the king moved.
+    alignas(4) std::int16_t minor_square_sum; // knight and bishop square values, white's less black's
+    U8 white_king_square;                     // square of the lowest white king, no_king where there is none
+    U8 black_king_square;
+    U32 kept_before[ply_slots];      // that word before the move made at each ply
+    alignas(8) U8 files_occupied[8]; // per file, bit r set where rank r holds a piece: all_piece by files
 };
 
-// Every field but the per-ply entries becomes 0.
+// The king square of a side that has no king.
+constexpr U8 no_king = 64;
+
+// Every field but the per-ply entries becomes that of an empty board: 0, no_king for the kings.
 void clear_bitboard(Bitboard& board);
 
 // Copies the position proper (all fields up to the material sums) and the evaluation's sums.
@@ -83,5 +90,9 @@ template <Colour C> inline U64 occupancy_of(const Bitboard& b) { return C == whi
 template <Colour C> inline U8* names_of(Bitboard& b) { return C == white ? b.white_name_from_coord : b.black_name_from_coord; }
 template <Colour C> inline const U8* names_of(const Bitboard& b) { return C == white ? b.white_name_from_coord : b.black_name_from_coord; }
 template <Colour C> inline U16& material_of(Bitboard& b) { return C == white ? b.value_white_material : b.value_black_material; }
+template <Colour C>
+inline U8& king_square_of(Bitboard& b) {
+    return C == white ? b.white_king_square : b.black_king_square;
+}
 
 } // namespace vorun

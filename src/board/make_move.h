@@ -33,7 +33,12 @@ inline void toggle_files(Bitboard& b, U64 by_file) {
 
 template <Eval_sums S>
 inline void add_minor_squares(Bitboard& b, int gain) {
-    if constexpr (S == Eval_sums::kept) b.minor_square_sum += gain;
+    if constexpr (S == Eval_sums::kept) b.minor_square_sum = static_cast<std::int16_t>(b.minor_square_sum + gain);
+}
+
+template <Colour C, Eval_sums S>
+inline void move_king_square(Bitboard& b, unsigned square) {
+    if constexpr (S == Eval_sums::kept) king_square_of<C>(b) = static_cast<U8>(square);
 }
 
 namespace make_detail {
@@ -46,6 +51,24 @@ static_assert(VORUN_SAME_PLACE(taking_passage_x) && VORUN_SAME_PLACE(taking_pass
               VORUN_SAME_PLACE(castling_Q) && VORUN_SAME_PLACE(castling_K) && VORUN_SAME_PLACE(castling_q) &&
               VORUN_SAME_PLACE(castling_k) && offsetof(Undo_state, castling_k) + 1 == sizeof(Undo_state));
 #undef VORUN_SAME_PLACE
+
+// Likewise the evaluation's minor sum and the two king squares fill one word.
+static_assert(offsetof(Bitboard, white_king_square) == offsetof(Bitboard, minor_square_sum) + 2 &&
+              offsetof(Bitboard, black_king_square) == offsetof(Bitboard, minor_square_sum) + 3 &&
+              offsetof(Bitboard, minor_square_sum) % 4 == 0 && sizeof(Bitboard::kept_before[0]) == 4);
+
+// Sixteen pieces a side at the table's largest value each keep the minor sum within its 16 bits.
+static_assert([] {
+    for (const auto& by_type : minor_square_value)
+        for (const auto& by_square : by_type)
+            for (const int v : by_square)
+                if (16 * (v < 0 ? -v : v) > 32767) return false;
+    return true;
+}());
+
+inline unsigned char* kept_fields(Bitboard& b) {
+    return reinterpret_cast<unsigned char*>(&b) + offsetof(Bitboard, minor_square_sum);
+}
 
 inline unsigned char* undo_fields(Bitboard& b) {
     return reinterpret_cast<unsigned char*>(&b) + offsetof(Bitboard, taking_passage_yes);
@@ -91,11 +114,13 @@ inline void restore_enemy(Bitboard& b, unsigned square, unsigned type) {
     pieces_of<O>(b)[type] ^= square_bit[square];
 }
 
-// The moving side's own rights: a king move loses both, a rook leaving its corner one.
-template <Colour C>
-inline void mover_loses_rights(Bitboard& b, unsigned moved, unsigned f) {
+// The moving side's own rights: a king move loses both, a rook leaving its corner one. A king
+// move to t also takes the kept king square along.
+template <Colour C, Eval_sums S>
+inline void mover_loses_rights(Bitboard& b, unsigned moved, unsigned f, unsigned t) {
     using Sq = Castling_squares<C>;
     if (moved == king) {
+        move_king_square<C, S>(b, t);
         queen_side_right<C>(b) = 0;
         king_side_right<C>(b) = 0;
     } else if (moved == rook) {
@@ -145,6 +170,7 @@ template <Colour C, Eval_sums S = Eval_sums::kept>
 inline void castle(Bitboard& b, unsigned king_from, unsigned king_to, unsigned rook_from, unsigned rook_to) {
     shift_piece<C>(b, king_from, king_to);
     shift_piece<C>(b, rook_from, rook_to);
+    move_king_square<C, S>(b, king_to);
     toggle_files<S>(b, square_bit_by_file[king_from] ^ square_bit_by_file[king_to] ^ square_bit_by_file[rook_from] ^
                            square_bit_by_file[rook_to]);
     queen_side_right<C>(b) = 0;
@@ -236,7 +262,7 @@ template <Colour C, Eval_sums S = Eval_sums::kept>
     constexpr int forward = C == white ? 8 : -8;
     Undo_state& e = b.undo_state[ply];
     std::memcpy(&e, undo_fields(b), sizeof e);
-    if constexpr (S == Eval_sums::kept) b.minor_square_before[ply] = b.minor_square_sum;
+    if constexpr (S == Eval_sums::kept) std::memcpy(&b.kept_before[ply], kept_fields(b), sizeof(U32));
     b.colour_move = opponent<C>;
     b.taking_passage_yes = 0;
 
@@ -251,14 +277,14 @@ template <Colour C, Eval_sums S = Eval_sums::kept>
             b.taking_passage_x = static_cast<U8>((f + forward) & 7);
             b.taking_passage_y = static_cast<U8>((f + forward) >> 3);
         } else {
-            mover_loses_rights<C>(b, moved, f);
+            mover_loses_rights<C, S>(b, moved, f, t);
         }
     } else if (type == capture_move) {
         remove_enemy<C, S>(b, t);
         const U8 moved = shift_piece<C>(b, f, t);
         toggle_files<S>(b, square_bit_by_file[f]); // the taken piece's square stays occupied
         add_minor_squares<S>(b, minor_square_gain<C>(moved, f, t));
-        mover_loses_rights<C>(b, moved, f);
+        mover_loses_rights<C, S>(b, moved, f, t);
         enemy_loses_rights<C>(b, captured(m), t);
     } else {
         make_rare_move<C, S>(b, m);
@@ -273,7 +299,7 @@ template <Colour C, Eval_sums S = Eval_sums::kept>
     b.colour_move = C;
     // Everything make changed among these fields comes back with the saved entry.
     std::memcpy(undo_fields(b), &e, sizeof e);
-    if constexpr (S == Eval_sums::kept) b.minor_square_sum = b.minor_square_before[ply];
+    if constexpr (S == Eval_sums::kept) std::memcpy(kept_fields(b), &b.kept_before[ply], sizeof(U32));
 
     const Move m = moves[index];
     const unsigned f = from(m), t = to(m), type = move_type(m), c = captured(m);

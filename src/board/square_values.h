@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -116,16 +117,24 @@ inline std::array<U8, 8> count_files_occupied(const Bitboard& b) {
     return files;
 }
 
-// Sets the sums make and unmake keep for the evaluation from the pieces on the board.
+// The square of the lowest of the kings, no_king where there is none.
+inline U8 count_king_square(U64 kings) { return kings ? static_cast<U8>(std::countr_zero(kings)) : no_king; }
+
+// Sets the sums and king squares make and unmake keep for the evaluation from the pieces on the
+// board.
 inline void recount_evaluation_sums(Bitboard& b) {
-    b.minor_square_sum = count_minor_squares(b);
+    b.white_king_square = count_king_square(b.white_piece[king]);
+    b.black_king_square = count_king_square(b.black_piece[king]);
+    b.minor_square_sum = static_cast<std::int16_t>(count_minor_squares(b));
     const std::array<U8, 8> files = count_files_occupied(b);
     std::memcpy(b.files_occupied, files.data(), sizeof b.files_occupied);
 }
 
-// Do the kept sums equal a recount?
+// Do the kept sums and king squares equal a recount?
 inline bool evaluation_sums_agree(const Bitboard& b) {
-    return b.minor_square_sum == count_minor_squares(b) &&
+    return b.white_king_square == count_king_square(b.white_piece[king]) &&
+           b.black_king_square == count_king_square(b.black_piece[king]) &&
+           b.minor_square_sum == count_minor_squares(b) &&
            std::memcmp(b.files_occupied, count_files_occupied(b).data(), sizeof b.files_occupied) == 0;
 }
 

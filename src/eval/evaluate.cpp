@@ -153,9 +153,6 @@ inline unsigned blocked_pattern(U64 blocked, unsigned s) {
     return std::rotr(half_word<H>(blocked), static_cast<int>((s - 1) & 31)) & 7;
 }
 
-// The king square of a side that has no king.
-constexpr unsigned no_king = 64;
-
 // A king's terms but the castled-rook term by square: its endgame table value, and in the
 // middlegame its shield, the three files around the king's file (less those off the board) on
 // the rank before it, as a byte and that rank, with its middlegame table value less a gap for
@@ -382,15 +379,6 @@ Structure_entry structure_entries[1u << structure_entry_bits];
 constexpr unsigned endgame_bit = 7, black_field_shift = 56;
 static_assert(no_king < 1u << endgame_bit);
 
-// The square of the lowest of the kings, no_king where there is none.
-inline unsigned king_square(U64 kings) {
-    if constexpr (wide_registers) return kings ? bit_scan_forward(kings) : no_king;
-    // Word by word, without first testing the whole set.
-    const U32 low = static_cast<U32>(kings), high = static_cast<U32>(kings >> 32);
-    if (low) return static_cast<unsigned>(std::countr_zero(low));
-    return high ? 32u + static_cast<unsigned>(std::countr_zero(high)) : no_king;
-}
-
 // The endgame bit of a side's key field: set when the opponent's material is at or below the
 // endgame's. The 32-bit build takes it from the sign of their difference, which there measured
 // fewer instructions than the compare and its flag.
@@ -427,7 +415,7 @@ VORUN_INLINE int evaluate_from(const Structure_entry& e) {
 // key holds.
 [[gnu::noinline]] int evaluate_with_refill(Structure_entry& e, U64 key) {
     const Bitboard& b = bitboard;
-    const unsigned white_king = king_square(b.white_piece[king]), black_king = king_square(b.black_piece[king]);
+    const unsigned white_king = b.white_king_square, black_king = b.black_king_square;
     const bool white_end = b.value_black_material <= endgame_material;
     const bool black_end = b.value_white_material <= endgame_material;
     e = {key, b.black_piece[pawn],
@@ -442,8 +430,8 @@ VORUN_INLINE int evaluate_from(const Structure_entry& e) {
 
 int evaluate() {
     const Bitboard& b = bitboard;
-    const unsigned white_field = king_square(b.white_piece[king]) | endgame_flag(b.value_black_material);
-    const unsigned black_field = king_square(b.black_piece[king]) | endgame_flag(b.value_white_material);
+    const unsigned white_field = b.white_king_square | endgame_flag(b.value_black_material);
+    const unsigned black_field = b.black_king_square | endgame_flag(b.value_white_material);
     const U64 white_pawns = b.white_piece[pawn], black_pawns = b.black_piece[pawn];
     U64 key;
     std::size_t slot;

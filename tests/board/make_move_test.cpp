@@ -49,6 +49,8 @@ std::vector<std::string> differences(const Bitboard& a, const Bitboard& b, bool 
     field(a.value_black_material != b.value_black_material, "value_black_material");
     field(a.minor_square_sum != b.minor_square_sum, "minor_square_sum");
     field(std::memcmp(a.files_occupied, b.files_occupied, sizeof a.files_occupied) != 0, "files_occupied");
+    field(a.white_king_square != b.white_king_square, "white_king_square");
+    field(a.black_king_square != b.black_king_square, "black_king_square");
     return out;
 }
 
