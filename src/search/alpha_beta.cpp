@@ -5,6 +5,7 @@
 #include "board/attacks.h"
 #include "board/make_move.h"
 #include "board/pins.h"
+#include "board/square_sets.h"
 #include "board/zobrist.h"
 #include "eval/evaluate.h"
 #include "hash/hash.h"
@@ -199,13 +200,18 @@ int interior_node(int alpha, int beta, unsigned depth, unsigned ply, unsigned pv
     // can leave the own king attacked; in check every move is tested. The king's own square
     // stands among the pinned pieces, so that one test finds its moves too.
     const U64 exposing = in_check ? ~U64{0} : pinned_pieces<C>(b) | pieces_of<C>(b)[king];
+    // The 32-bit build tests the moving piece's bit in one word of the set, with no 64-bit work.
+    const U32 exposing_words[2] = {static_cast<U32>(exposing), static_cast<U32>(exposing >> 32)};
     // Most nodes stand too near the horizon to reduce any move: tested once for the node.
     const bool node_reduces = in_check == 0 && remaining >= reduction_depth;
     for (bool later = false;; later = true) { // later: past the first move
         const Move m = picker.next();
         if (m == 0) break;
         make_move<C>(b, 0, ply, &m);
-        const bool may_expose_king = (exposing & square_bit[from(m)]) || move_type(m) == en_passant_move;
+        const unsigned f = from(m);
+        const bool from_exposing =
+            wide_registers ? (exposing & square_bit[f]) != 0 : ((exposing_words[f >> 5] >> (f & 31)) & 1) != 0;
+        const bool may_expose_king = from_exposing || move_type(m) == en_passant_move;
         if (may_expose_king && king_in_check<C>(b)) [[unlikely]] {
             unmake_move<C>(b, 0, ply, &m);
             continue;

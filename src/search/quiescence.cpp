@@ -3,6 +3,7 @@
 #include "search/quiescence.h"
 
 #include "board/make_move.h"
+#include "board/square_sets.h"
 #include "eval/evaluate.h"
 #include "movegen/generate.h"
 #include "search/ordering.h"
@@ -50,7 +51,10 @@ int quiescence_captures(int alpha, int beta, unsigned ply, int stand_pat) {
     }
     Move_list& list = quiescence_lists[ply];
     generate_captures<C>(list, b);
-    enemy = b.save_all_enemy_piece;
+    // The 32-bit build reads the backup from the record, not from a copy the compiler would keep
+    // across the call: it has no spare register for the copy and would store it on the stack.
+    if constexpr (wide_registers) enemy = b.save_all_enemy_piece;
+    else enemy = *static_cast<volatile const U64*>(&b.save_all_enemy_piece);
 
     // Steps 8-11. The captures, best first.
     int best = stand_pat;
