@@ -57,12 +57,13 @@ static_assert(offsetof(Bitboard, white_king_square) == offsetof(Bitboard, minor_
               offsetof(Bitboard, black_king_square) == offsetof(Bitboard, minor_square_sum) + 3 &&
               offsetof(Bitboard, minor_square_sum) % 4 == 0 && sizeof(Bitboard::kept_before[0]) == 4);
 
-// Sixteen pieces a side at the table's largest value each keep the minor sum within its 16 bits.
+// Position setup does not limit how many pieces a side has: a minor piece on every square, each
+// at the table's largest value, still keeps the minor sum within its 16 bits.
 static_assert([] {
     for (const auto& by_type : minor_square_value)
         for (const auto& by_square : by_type)
             for (const int v : by_square)
-                if (16 * (v < 0 ? -v : v) > 32767) return false;
+                if (64 * (v < 0 ? -v : v) > 32767) return false;
     return true;
 }());
 
