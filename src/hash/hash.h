@@ -64,27 +64,27 @@ public:
 
     // The stored score when it decides the node, else NO_VALUE.
     int look_hash_score_white(U64 key, U8 ply, U8 depth, int alpha, int beta) {
-        return look_score_white(key, static_cast<int>(depth) - static_cast<int>(ply), alpha, beta);
+        return look_score<white>(key, static_cast<int>(depth) - static_cast<int>(ply), alpha, beta);
     }
     int look_hash_score_black(U64 key, U8 ply, U8 depth, int alpha, int beta) {
-        return look_score_black(key, static_cast<int>(depth) - static_cast<int>(ply), alpha, beta);
+        return look_score<black>(key, static_cast<int>(depth) - static_cast<int>(ply), alpha, beta);
     }
-    // The same probes for a caller that has the remaining depth at hand.
-    int look_score_white(U64 key, int remaining, int alpha, int beta) {
-        if (p_hash_moves == nullptr) fail_without_table("Hash::look_hash_score_white  p_hash_moves == NULL ");
+    // The same probe for a node of colour C that has the remaining depth at hand: a stored
+    // bound that fails high for white fails low for black.
+    template <Colour C>
+    int look_score(U64 key, int remaining, int alpha, int beta) {
+        if (p_hash_moves == nullptr)
+            fail_without_table(C == white ? "Hash::look_hash_score_white  p_hash_moves == NULL "
+                                          : "Hash::look_hash_score_black  p_hash_moves == NULL ");
         const Hash_entry& e = p_hash_moves[key & hash_mask];
         if (e.score_lock != static_cast<U32>(key >> 32)) return NO_VALUE;
         if (e.score_depth < remaining) return NO_VALUE;
-        if (e.score_flag == cut_off_score) return e.score >= beta ? e.score : NO_VALUE;
-        return e.score < alpha ? e.score : NO_VALUE;
-    }
-    int look_score_black(U64 key, int remaining, int alpha, int beta) {
-        if (p_hash_moves == nullptr) fail_without_table("Hash::look_hash_score_black  p_hash_moves == NULL ");
-        const Hash_entry& e = p_hash_moves[key & hash_mask];
-        if (e.score_lock != static_cast<U32>(key >> 32)) return NO_VALUE;
-        if (e.score_depth < remaining) return NO_VALUE;
-        if (e.score_flag == cut_off_score) return e.score <= alpha ? e.score : NO_VALUE;
-        return e.score > beta ? e.score : NO_VALUE;
+        if (e.score_flag == cut_off_score) {
+            const bool cuts = C == white ? e.score >= beta : e.score <= alpha;
+            return cuts ? e.score : NO_VALUE;
+        }
+        const bool below = C == white ? e.score < alpha : e.score > beta;
+        return below ? e.score : NO_VALUE;
     }
 
     void save_best_hash_move(U8 index, U64 key, const Move_list& list, int score, U8 flag, U8 ply, U8 depth) {

@@ -34,12 +34,6 @@ constexpr int verification_depth = 6; // remaining depth from which a null-move 
 constexpr int reduction_depth = 3;    // late moves are reduced when this much depth remains
 constexpr int first_promotion_code = 10;
 
-template <Colour C>
-inline int probe_score(U64 key, int remaining, int alpha, int beta) {
-    if constexpr (C == white) return hash.look_score_white(key, remaining, alpha, beta);
-    else return hash.look_score_black(key, remaining, alpha, beta);
-}
-
 // Nothing is stored once the search is stopped: scores below a stop do not measure anything.
 inline void store(Move m, U64 key, int score, U8 flag, unsigned ply, unsigned depth) {
     if (search_state.stop != 1) hash.save_best_move(m, key, score, flag, static_cast<U8>(ply), static_cast<U8>(depth));
@@ -156,7 +150,7 @@ int interior_node(int alpha, int beta, unsigned depth, unsigned ply, unsigned pv
     // Step 5. Transposition table, off the principal variation.
     const int remaining = static_cast<int>(depth) - static_cast<int>(ply);
     if (!pv) {
-        const int score = probe_score<C>(key, remaining, alpha, beta);
+        const int score = hash.look_score<C>(key, remaining, alpha, beta);
         if (score != NO_VALUE) return score;
     }
 
