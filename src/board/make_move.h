@@ -6,6 +6,7 @@
 
 #include "board/bitboard.h"
 #include "board/move.h"
+#include "board/square_sets.h"
 #include "board/square_values.h"
 #include "board/tables.h"
 
@@ -39,6 +40,16 @@ inline void add_minor_squares(Bitboard& b, int gain) {
 template <Colour C, Eval_sums S>
 inline void move_king_square(Bitboard& b, unsigned square) {
     if constexpr (S == Eval_sums::kept) king_square_of<C>(b) = static_cast<U8>(square);
+}
+
+// Setup allows a side several kings, and the kept square is the lowest one's: after a king
+// moved or was taken it is found again from the side's king set, which the move has updated.
+template <Colour C, Eval_sums S>
+inline void find_king_square(Bitboard& b) {
+    if constexpr (S == Eval_sums::kept) {
+        const U64 kings = pieces_of<C>(b)[king];
+        king_square_of<C>(b) = static_cast<U8>(kings ? lowest_square(kings) : no_king);
+    }
 }
 
 namespace make_detail {
@@ -116,12 +127,12 @@ inline void restore_enemy(Bitboard& b, unsigned square, unsigned type) {
 }
 
 // The moving side's own rights: a king move loses both, a rook leaving its corner one. A king
-// move to t also takes the kept king square along.
+// move also takes the kept king square along.
 template <Colour C, Eval_sums S>
-inline void mover_loses_rights(Bitboard& b, unsigned moved, unsigned f, unsigned t) {
+inline void mover_loses_rights(Bitboard& b, unsigned moved, unsigned f) {
     using Sq = Castling_squares<C>;
     if (moved == king) {
-        move_king_square<C, S>(b, t);
+        find_king_square<C, S>(b);
         queen_side_right<C>(b) = 0;
         king_side_right<C>(b) = 0;
     } else if (moved == rook) {
@@ -130,11 +141,14 @@ inline void mover_loses_rights(Bitboard& b, unsigned moved, unsigned f, unsigned
     }
 }
 
-// A rook taken on its corner takes its side's right with it.
-template <Colour C>
+// A rook taken on its corner takes its side's right with it, a king taken the kept king square.
+// The words come from the generator, which names the piece the board holds; the quiescence
+// search, which never makes a king capture, then drops the king's test.
+template <Colour C, Eval_sums S>
 inline void enemy_loses_rights(Bitboard& b, unsigned taken, unsigned t) {
     constexpr Colour O = opponent<C>;
     using Sq = Castling_squares<O>;
+    if (taken == king) [[unlikely]] find_king_square<O, S>(b);
     if (taken != rook) return;
     if (t == Sq::queen_rook) queen_side_right<O>(b) = 0;
     else if (t == Sq::king_rook) king_side_right<O>(b) = 0;
@@ -166,7 +180,8 @@ inline void unpromote(Bitboard& b, unsigned f, unsigned t) {
     pieces_of<C>(b)[pawn] ^= square_bit[f];
 }
 
-// Castling moves the king and the rook and gives up both rights of the side.
+// Castling moves the king and the rook and gives up both rights of the side. A side keeps a
+// right only with a single king, so the king's new square is the kept one.
 template <Colour C, Eval_sums S = Eval_sums::kept>
 inline void castle(Bitboard& b, unsigned king_from, unsigned king_to, unsigned rook_from, unsigned rook_to) {
     shift_piece<C>(b, king_from, king_to);
@@ -219,7 +234,7 @@ void make_rare_move(Bitboard& b, Move m) {
         remove_enemy<C, S>(b, t);
         promote<C, S>(b, f, t, type - 20);
         toggle_files<S>(b, square_bit_by_file[f]);
-        enemy_loses_rights<C>(b, captured(m), t);
+        enemy_loses_rights<C, S>(b, captured(m), t);
         break;
     default: break;
     }
@@ -278,15 +293,15 @@ template <Colour C, Eval_sums S = Eval_sums::kept>
             b.taking_passage_x = static_cast<U8>((f + forward) & 7);
             b.taking_passage_y = static_cast<U8>((f + forward) >> 3);
         } else {
-            mover_loses_rights<C, S>(b, moved, f, t);
+            mover_loses_rights<C, S>(b, moved, f);
         }
     } else if (type == capture_move) {
         remove_enemy<C, S>(b, t);
         const U8 moved = shift_piece<C>(b, f, t);
         toggle_files<S>(b, square_bit_by_file[f]); // the taken piece's square stays occupied
         add_minor_squares<S>(b, minor_square_gain<C>(moved, f, t));
-        mover_loses_rights<C, S>(b, moved, f, t);
-        enemy_loses_rights<C>(b, captured(m), t);
+        mover_loses_rights<C, S>(b, moved, f);
+        enemy_loses_rights<C, S>(b, captured(m), t);
     } else {
         make_rare_move<C, S>(b, m);
     }

@@ -185,6 +185,12 @@ TEST(MakeMove, UnmakeRestoresEveryMoveOfBusyPositions) {
         "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
         "r3k2r/pPppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPpP/R3K2R b KQkq - 0 1",
         "rnbqkbnr/ppp1pppp/8/8/2PpP3/8/PP1P1PPP/RNBQKBNR b KQkq c3 0 3",
+        // Setup allows several kings, and the kept king square is the lowest one's: a king
+        // moving past another, a lowest king taken, an only king taken.
+        "4k3/8/8/8/8/8/K7/K7 w - - 0 1",
+        "k7/k7/8/8/8/8/8/4K3 b - - 0 1",
+        "R5kk/8/8/8/8/8/8/4K3 w - - 0 1",
+        "R6k/8/8/8/8/8/8/4K3 w - - 0 1",
     };
     for (const char* fen : fens) {
         set_position(fen);
@@ -198,7 +204,7 @@ TEST(MakeMove, UnmakeRestoresEveryMoveOfBusyPositions) {
             make(mover, static_cast<U8>(i), 0);
             EXPECT_EQ(bitboard.all_piece, bitboard.all_white_piece | bitboard.all_black_piece);
             EXPECT_EQ(bitboard.all_white_piece & bitboard.all_black_piece, 0u);
-            EXPECT_TRUE(evaluation_sums_agree(bitboard));
+            EXPECT_TRUE(evaluation_sums_agree(bitboard)) << fen << " " << move_text(generated.move[i]);
             unmake(mover, static_cast<U8>(i), 0);
             EXPECT_EQ(differences(bitboard, before, true, true), std::vector<std::string>{})
                 << fen << " " << move_text(generated.move[i]) << " type " << move_type(generated.move[i]);
