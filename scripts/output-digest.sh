@@ -15,7 +15,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 data="$root/tests/data"
 digests="$data/output-digests.txt"
 games="$data/digest-games.cmds"
-sets=(bench suite games)
+sets=(bench suite games odd)
 set_timeout=300 # seconds for one set, far above its run time, in case a search never ends
 
 action=check # or update, record
@@ -106,6 +106,12 @@ set_commands() {
                 [ -n "$fen" ] && printf 'ucinewgame\nposition fen %s\ngo depth 7\n' "$fen"
             done < "$data/perft-suite.epd" ;;
         games) cat "$games" ;;
+        odd)
+            # Positions a GUI's setup box allows and games never reach: several kings, none.
+            echo uci
+            while IFS= read -r fen; do
+                [ -n "$fen" ] && printf 'ucinewgame\nposition fen %s\ngo depth 7\n' "$fen"
+            done < "$data/digest-odd.fens" ;;
     esac
 }
 
