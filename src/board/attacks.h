@@ -2,6 +2,7 @@
 #pragma once
 
 #include "board/bitboard.h"
+#include "board/move.h"
 #include "board/slider_attacks.h"
 #include "board/square_sets.h"
 #include "board/tables.h"
@@ -130,6 +131,42 @@ inline U8 king_in_check(const Bitboard& b) {
     const U64 kings = pieces_of<K>(b)[king];
     if (!kings) return 0;
     return attacker_of<opponent<K>>(lowest_square(kings), b);
+}
+
+// For each square k and piece type of colour A, the squares from which that piece could attack
+// k with nothing between: pawn attacks, leaper steps, and the slider lines. Row no_king is
+// empty, and each row has all eight codes of the word's piece field.
+template <Colour A>
+inline constexpr auto check_reach = [] {
+    std::array<std::array<U64, 8>, no_king + 1> t{};
+    for (unsigned k = 0; k < 64; ++k) {
+        t[k][pawn] = pawn_attackers<A>[k];
+        t[k][knight] = knight_attacks[k];
+        t[k][bishop] = diagonal_lines[k];
+        t[k][rook] = straight_lines[k];
+        t[k][queen] = diagonal_lines[k] | straight_lines[k];
+        t[k][king] = king_attacks[k];
+    }
+    return t;
+}();
+static_assert(check_reach<white>[a1][queen] == (check_reach<white>[a1][rook] | check_reach<white>[a1][bishop]));
+
+// Can m, a move of colour A just made, have put the enemy king in check, as king_in_check
+// would find? Asked only where that king, the lowest of its side, was not attacked before the
+// move (so the move did not take it). The move changes the occupancy only on the square it
+// left, so only the moved piece from its new square, or a slider of A whose line to the king
+// ran through the square left, can attack the king now. A false answer is exact; a true one
+// asks for the full test, as do castling, en passant and promotions, which change more.
+template <Colour A>
+inline bool may_give_check(const Bitboard& b, Move m) {
+    if (move_type(m) > capture_move) return true;
+    const unsigned k = king_square_of<opponent<A>>(b);
+    const auto& reach = check_reach<A>[k];
+    if (stored_set_holds(reach[piece(m)], to(m))) return true;
+    const unsigned f = from(m);
+    const U64* own = pieces_of<A>(b);
+    if (stored_set_holds(reach[rook], f) && ((own[rook] | own[queen]) & reach[rook])) return true;
+    return stored_set_holds(reach[bishop], f) && ((own[bishop] | own[queen]) & reach[bishop]);
 }
 
 inline U8 white_king_in_check(const Bitboard& b) { return king_in_check<white>(b); }

@@ -94,5 +94,9 @@ template <Colour C>
 inline U8& king_square_of(Bitboard& b) {
     return C == white ? b.white_king_square : b.black_king_square;
 }
+template <Colour C>
+inline U8 king_square_of(const Bitboard& b) {
+    return C == white ? b.white_king_square : b.black_king_square;
+}
 
 } // namespace vorun

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <bit>
+#include <cstring>
 #include <type_traits>
 
 #include "board/bitboard.h"
@@ -177,6 +178,15 @@ VORUN_INLINE bool holds_in(U64 set, unsigned square) {
         return (set & square_bit[square]) != 0;
     }
     return (half_word<H>(set) >> (square & 31)) & 1;
+}
+
+// Whether a set kept in memory holds the square: the 32-bit build loads only the word of the
+// square, not the pair.
+VORUN_INLINE bool stored_set_holds(const U64& set, unsigned square) {
+    if constexpr (wide_registers) return (set >> square) & 1;
+    U32 word;
+    std::memcpy(&word, reinterpret_cast<const unsigned char*>(&set) + 4 * (square >> 5), sizeof word);
+    return (word >> (square & 31)) & 1;
 }
 
 // a & b, for sets that can meet only in word H: the other word is known to be empty.

@@ -216,10 +216,11 @@ int interior_node(int alpha, int beta, unsigned depth, unsigned ply, unsigned pv
         update_hash_key<C>(zobrist, b, 0, &m, b.undo_state[ply]);
         zobrist.path_key[child_ply] = b.hash_key;
 
-        // Check extension.
+        // Check extension. The enemy king was not attacked before the move: the parent's
+        // legality test, or the root's, saw to it, and no null move is made in check.
         unsigned child_depth = depth;
         unsigned gives_check = 0;
-        if (king_in_check<O>(b)) [[unlikely]] {
+        if (may_give_check<C>(b, m) && king_in_check<O>(b)) [[unlikely]] {
             child_depth = depth + 1;
             gives_check = 1;
         }

@@ -1,9 +1,14 @@
-// King tests, castling-square tests and check extensions: the attacker code returned and the
-// order in which attackers are looked for; the bit scans underneath them.
+// King tests, castling-square tests, check extensions and the check filter: the attacker code
+// returned and the order in which attackers are looked for; the bit scans underneath them.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "board/attacks.h"
 #include "board/bitboard.h"
+#include "board/make_move.h"
+#include "movegen/generate.h"
 #include "support/fixtures.h"
 
 using namespace vorun;
@@ -181,5 +186,91 @@ TEST(CastlingSquares, AttackerCodesOnTheBackRanks) {
     for (const Case& c : eighth_rank) {
         set_position(c.fen);
         EXPECT_EQ(square_attacked_by_white(c.square, bitboard), c.code) << c.fen << " square " << int(c.square);
+    }
+}
+
+namespace {
+
+Move_list filter_lists[4];
+
+template <Colour C>
+void generate_for(Move_list& list) {
+    generate_all<C>(list, bitboard);
+}
+
+// Checks every legal move of the side to move and of the two plies below, where the enemy king
+// was not attacked before: a move the filter passes over gives no check. Counts the moves that
+// gave check, and those the filter let through.
+template <Colour C>
+void check_filter_below(unsigned plies, const std::string& fen, unsigned& checks, unsigned& passed) {
+    constexpr Colour O = opponent<C>;
+    if (king_in_check<O>(bitboard)) return;
+    Move_list& list = filter_lists[plies & 3];
+    generate_for<C>(list);
+    for (unsigned i = 0; i < list.count; ++i) {
+        const Move m = list.move[i];
+        make_move<C>(bitboard, static_cast<U8>(i), static_cast<U8>(plies), list.move);
+        if (!king_in_check<C>(bitboard)) {
+            const bool gives = king_in_check<O>(bitboard) != 0, may = may_give_check<C>(bitboard, m);
+            EXPECT_TRUE(may || !gives) << fen << " " << vorun_test::move_text(m);
+            checks += gives;
+            passed += may;
+            if (plies > 1) check_filter_below<O>(plies - 1, fen, checks, passed);
+        }
+        unmake_move<C>(bitboard, static_cast<U8>(i), static_cast<U8>(plies), list.move);
+    }
+}
+
+} // namespace
+
+TEST(MayGiveCheck, EveryCheckPassesTheFilter) {
+    std::vector<std::string> fens = vorun_test::suite_fens();
+    ASSERT_FALSE(fens.empty());
+    // Several kings, or none: the filter looks at the lowest king, as the full test does.
+    for (const char* fen : {"4k3/8/8/8/8/8/K7/K7 w - - 0 1", "k3r3/k7/8/8/8/8/8/4K2K b - - 0 1",
+                            "R5kk/8/8/8/8/8/8/4K3 w - - 0 1", "8/8/3b4/8/1B6/8/8/4K3 w - - 0 1",
+                            "3k3k/8/8/3Q4/8/8/2n5/4K2K b - - 0 1"})
+        fens.emplace_back(fen);
+    unsigned checks = 0, passed = 0;
+    for (const std::string& fen : fens) {
+        set_position(fen);
+        if (bitboard.colour_move == white) check_filter_below<white>(3, fen, checks, passed);
+        else check_filter_below<black>(3, fen, checks, passed);
+    }
+    EXPECT_GT(checks, 1000u);
+    EXPECT_LT(passed, 20 * checks) << "the filter should turn most moves away";
+}
+
+TEST(MayGiveCheck, DirectAndDiscoveredChecksPassQuietMovesDoNot) {
+    struct Case {
+        const char* fen;
+        const char* move;
+        bool may;
+    };
+    const Case cases[] = {
+        {"4k3/8/8/8/8/8/8/3NK3 w - - 0 1", "d1c3", false},
+        {"4k3/8/8/8/8/8/8/3NK3 w - - 0 1", "d1f2", false},
+        {"4k3/8/8/8/8/4N3/8/4K3 w - - 0 1", "e3d5", false},
+        {"4k3/8/8/8/8/4N3/8/4K3 w - - 0 1", "e3f5", false},
+        {"4k3/8/8/8/8/2N5/8/4K3 w - - 0 1", "c3d5", false},
+        {"4k3/8/8/8/8/8/8/1N2K3 w - - 0 1", "b1c3", false},
+        {"4k3/8/8/8/8/8/4B3/4R1K1 w - - 0 1", "e2b5", true}, // discovered on the e-file, and direct
+        {"4k3/8/8/8/8/8/4B3/4R1K1 w - - 0 1", "e2d3", true}, // discovered only
+        {"4k3/8/8/8/8/8/4B3/5RK1 w - - 0 1", "e2d3", false}, // no rook behind
+        {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", "a1a8", true},    // direct on the eighth rank
+        {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", "a1a7", false},
+    };
+    for (const Case& c : cases) {
+        set_position(c.fen);
+        Move_list list;
+        generate_for<white>(list);
+        Move found = 0;
+        for (unsigned i = 0; i < list.count; ++i)
+            if (vorun_test::move_text(list.move[i]) == c.move) found = list.move[i];
+        ASSERT_NE(found, 0u) << c.fen << " " << c.move;
+        Move one[1] = {found};
+        make_move<white>(bitboard, 0, 0, one);
+        EXPECT_EQ(may_give_check<white>(bitboard, found), c.may) << c.fen << " " << c.move;
+        unmake_move<white>(bitboard, 0, 0, one);
     }
 }
