@@ -1,5 +1,6 @@
-// Squares between two squares, and the pieces pinned to their king: the only pieces besides
-// the king whose moves can leave their own king attacked when it is not in check.
+// Squares between two squares; the pieces pinned to their king, the only pieces besides the
+// king whose moves can leave their own king attacked when it is not in check; and in check, the
+// squares a move other than the king's must reach.
 #pragma once
 
 #include <array>
@@ -51,6 +52,31 @@ inline U64 pinned_pieces(const Bitboard& b) {
         if (blockers && !(blockers & (blockers - 1))) pinned |= blockers;
     }
     return pinned & occupancy_of<K>(b);
+}
+
+// Every piece of colour A that attacks the square, as attacker_of finds them one by one.
+template <Colour A>
+inline U64 attackers_of(unsigned square, const Bitboard& b) {
+    const U64* p = pieces_of<A>(b);
+    return (rook_attacks(square, b.all_piece) & (p[rook] | p[queen])) |
+           (bishop_attacks(square, b.all_piece) & (p[bishop] | p[queen])) | (knight_attacks[square] & p[knight]) |
+           (king_attacks[square] & p[king]) | (pawn_attackers<A>[square] & p[pawn]);
+}
+
+// With K's king (the one the check test looks at) attacked, a move that is not a king's and not
+// en passant leaves it attacked unless it lands on these squares: the attacker's or one between
+// it and the king. The move adds no other blocker and takes no other piece, and the square it
+// leaves only opens lines. Against two attackers no such move helps. Every square when the king
+// is not attacked.
+template <Colour K>
+inline U64 check_evasion_squares(const Bitboard& b) {
+    const U64 kings = pieces_of<K>(b)[king];
+    if (!kings) return ~U64{0};
+    const unsigned k = lowest_square(kings);
+    const U64 checkers = attackers_of<opponent<K>>(k, b);
+    if (!checkers) return ~U64{0};
+    if (checkers & (checkers - 1)) return 0;
+    return checkers | between[k][lowest_square(checkers)];
 }
 
 } // namespace vorun

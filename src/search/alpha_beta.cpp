@@ -196,11 +196,17 @@ int interior_node(int alpha, int beta, unsigned depth, unsigned ply, unsigned pv
     const U64 exposing = in_check ? ~U64{0} : pinned_pieces<C>(b) | pieces_of<C>(b)[king];
     // The 32-bit build tests the moving piece's bit in one word of the set, with no 64-bit work.
     const U32 exposing_words[2] = {static_cast<U32>(exposing), static_cast<U32>(exposing >> 32)};
+    // In check most moves cannot be legal: those that neither take the attacker nor step between
+    // are passed over without being made, as the legality test would reject them.
+    const U64 evasions = in_check ? check_evasion_squares<C>(b) : ~U64{0};
     // Most nodes stand too near the horizon to reduce any move: tested once for the node.
     const bool node_reduces = in_check == 0 && remaining >= reduction_depth;
     for (bool later = false;; later = true) { // later: past the first move
         const Move m = picker.next();
         if (m == 0) break;
+        if (in_check && !stored_set_holds(evasions, to(m)) && piece(m) != king && move_type(m) != en_passant_move)
+            [[unlikely]]
+            continue;
         make_move<C>(b, 0, ply, &m);
         const unsigned f = from(m);
         const bool from_exposing =

@@ -1,6 +1,7 @@
-// Pinned pieces: named cases, and the property the search relies on: outside check, a move
-// that is not the king's, not en passant and not a pinned piece's never leaves the own king
-// attacked, on the perft suite positions and those one move later.
+// Pinned pieces and check evasions: named cases, and the properties the search relies on:
+// outside check, a move that is not the king's, not en passant and not a pinned piece's never
+// leaves the own king attacked; in check, such a move off the evasion squares always does; on
+// the perft suite positions and those one move later.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -45,7 +46,49 @@ unsigned check_moves_of_side() {
     return decided;
 }
 
+// In check: counts the moves the evasion squares reject, and fails on any that is legal.
+template <Colour C>
+unsigned check_evasions_of_side() {
+    static Move_list list;
+    if (!king_in_check<C>(bitboard)) return 0;
+    const U64 evasions = check_evasion_squares<C>(bitboard);
+    generate_all<C>(list, bitboard);
+    unsigned rejected = 0;
+    for (unsigned i = 0; i < list.count; ++i) {
+        const Move m = list.move[i];
+        if (piece(m) == king || move_type(m) == en_passant_move || (evasions & square_bit[to(m)])) continue;
+        make_move<C>(bitboard, static_cast<U8>(i), 0, list.move);
+        EXPECT_NE(king_in_check<C>(bitboard), 0) << vorun_test::move_text(m);
+        unmake_move<C>(bitboard, static_cast<U8>(i), 0, list.move);
+        ++rejected;
+    }
+    return rejected;
+}
+
 } // namespace
+
+TEST(CheckEvasions, NamedPositions) {
+    struct Case {
+        const char* fen;
+        U64 white_squares;
+    };
+    const Case cases[] = {
+        {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", ~U64{0}},               // not in check
+        {"4k3/8/8/8/8/8/8/8 w - - 0 1", ~U64{0}},                  // no king
+        {"4r1k1/8/8/8/8/8/8/4K3 w - - 0 1", squares({12, 20, 28, 36, 44, 52, 60})},
+        {"6k1/8/8/8/8/5n2/8/4K3 w - - 0 1", squares({21})},        // a knight cannot be blocked
+        {"6k1/8/8/8/8/8/3p4/4K3 w - - 0 1", squares({11})},
+        {"4r1k1/8/8/8/8/5n2/8/4K3 w - - 0 1", 0},                  // two attackers
+        {"6k1/8/8/8/8/8/8/K6q w - - 0 1", squares({1, 2, 3, 4, 5, 6, 7})},
+        // Of two kings, the lowest is the one the check test looks at.
+        {"6k1/8/8/8/8/8/8/K3K2r w - - 0 1", ~U64{0}},
+        {"6k1/8/8/8/8/8/4K3/K6r w - - 0 1", squares({1, 2, 3, 4, 5, 6, 7})},
+    };
+    for (const Case& c : cases) {
+        set_position(c.fen);
+        EXPECT_EQ(check_evasion_squares<white>(bitboard), c.white_squares) << c.fen;
+    }
+}
 
 TEST(Pins, NamedPositions) {
     struct Case {
@@ -94,4 +137,28 @@ TEST(Pins, UnpinnedMovesOutsideCheckAreLegal) {
         else side_and_children(std::integral_constant<Colour, black>{});
     }
     EXPECT_GT(decided, 50000u);
+}
+
+TEST(CheckEvasions, MovesOffTheEvasionSquaresInCheckAreIllegal) {
+    const std::vector<std::string> fens = suite_fens();
+    ASSERT_EQ(fens.size(), 100u) << "perft-suite.epd not found under VORUN_TEST_DATA";
+    unsigned rejected = 0;
+    static Move_list moves;
+    for (const std::string& fen : fens) {
+        SCOPED_TRACE(fen);
+        set_position(fen);
+        auto side_and_children = [&](auto colour) {
+            constexpr Colour C = decltype(colour)::value;
+            rejected += check_evasions_of_side<C>();
+            generate_all<C>(moves, bitboard);
+            for (unsigned i = 0; i < moves.count; ++i) {
+                make_move<C>(bitboard, static_cast<U8>(i), 0, moves.move);
+                if (!king_in_check<C>(bitboard)) rejected += check_evasions_of_side<opponent<C>>();
+                unmake_move<C>(bitboard, static_cast<U8>(i), 0, moves.move);
+            }
+        };
+        if (bitboard.colour_move == white) side_and_children(std::integral_constant<Colour, white>{});
+        else side_and_children(std::integral_constant<Colour, black>{});
+    }
+    EXPECT_GT(rejected, 2000u);
 }
