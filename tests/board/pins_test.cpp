@@ -115,50 +115,41 @@ TEST(Pins, NamedPositions) {
     }
 }
 
-TEST(Pins, UnpinnedMovesOutsideCheckAreLegal) {
+// Sums count(colour) over the suite positions and the positions one legal move later, with the
+// side to move as the colour.
+template <class Count>
+unsigned over_suite_and_children(Count&& count) {
     const std::vector<std::string> fens = suite_fens();
-    ASSERT_EQ(fens.size(), 100u) << "perft-suite.epd not found under VORUN_TEST_DATA";
-    unsigned decided = 0;
+    EXPECT_EQ(fens.size(), 100u) << "perft-suite.epd not found under VORUN_TEST_DATA";
+    unsigned total = 0;
     static Move_list moves;
     for (const std::string& fen : fens) {
         SCOPED_TRACE(fen);
         set_position(fen);
         auto side_and_children = [&](auto colour) {
             constexpr Colour C = decltype(colour)::value;
-            decided += check_moves_of_side<C>();
+            total += count(colour);
             generate_all<C>(moves, bitboard);
             for (unsigned i = 0; i < moves.count; ++i) {
                 make_move<C>(bitboard, static_cast<U8>(i), 0, moves.move);
-                if (!king_in_check<C>(bitboard)) decided += check_moves_of_side<opponent<C>>();
+                if (!king_in_check<C>(bitboard)) total += count(std::integral_constant<Colour, opponent<C>>{});
                 unmake_move<C>(bitboard, static_cast<U8>(i), 0, moves.move);
             }
         };
         if (bitboard.colour_move == white) side_and_children(std::integral_constant<Colour, white>{});
         else side_and_children(std::integral_constant<Colour, black>{});
     }
+    return total;
+}
+
+TEST(Pins, UnpinnedMovesOutsideCheckAreLegal) {
+    const unsigned decided =
+        over_suite_and_children([](auto colour) { return check_moves_of_side<decltype(colour)::value>(); });
     EXPECT_GT(decided, 50000u);
 }
 
 TEST(CheckEvasions, MovesOffTheEvasionSquaresInCheckAreIllegal) {
-    const std::vector<std::string> fens = suite_fens();
-    ASSERT_EQ(fens.size(), 100u) << "perft-suite.epd not found under VORUN_TEST_DATA";
-    unsigned rejected = 0;
-    static Move_list moves;
-    for (const std::string& fen : fens) {
-        SCOPED_TRACE(fen);
-        set_position(fen);
-        auto side_and_children = [&](auto colour) {
-            constexpr Colour C = decltype(colour)::value;
-            rejected += check_evasions_of_side<C>();
-            generate_all<C>(moves, bitboard);
-            for (unsigned i = 0; i < moves.count; ++i) {
-                make_move<C>(bitboard, static_cast<U8>(i), 0, moves.move);
-                if (!king_in_check<C>(bitboard)) rejected += check_evasions_of_side<opponent<C>>();
-                unmake_move<C>(bitboard, static_cast<U8>(i), 0, moves.move);
-            }
-        };
-        if (bitboard.colour_move == white) side_and_children(std::integral_constant<Colour, white>{});
-        else side_and_children(std::integral_constant<Colour, black>{});
-    }
+    const unsigned rejected =
+        over_suite_and_children([](auto colour) { return check_evasions_of_side<decltype(colour)::value>(); });
     EXPECT_GT(rejected, 2000u);
 }
