@@ -190,15 +190,16 @@ int interior_node(int alpha, int beta, unsigned depth, unsigned ply, unsigned pv
     // raises the bound.
     Move best_move = 0, raised_move = 0;
     const unsigned child_ply = ply + 1;
-    // Legality: outside check only a king move, an en passant capture or a pinned piece's move
-    // can leave the own king attacked; in check every move is tested. The king's own square
-    // stands among the pinned pieces, so that one test finds its moves too.
-    const U64 exposing = in_check ? ~U64{0} : pinned_pieces<C>(b) | pieces_of<C>(b)[king];
+    // Legality: in check most moves cannot be legal, and those that neither take the attacker
+    // nor step between are passed over without being made, as the legality test would reject
+    // them. Of the rest, and outside check, only a king move, an en passant capture or a pinned
+    // piece's move can leave the own king attacked. The king's own square stands among the
+    // pinned pieces, so that one test finds its moves too. Should the flag and the board ever
+    // disagree on check, every move is tested.
+    const U64 evasions = in_check ? check_evasion_squares<C>(b) : ~U64{0};
+    const U64 exposing = in_check && evasions == ~U64{0} ? ~U64{0} : pinned_pieces<C>(b) | pieces_of<C>(b)[king];
     // The 32-bit build tests the moving piece's bit in one word of the set, with no 64-bit work.
     const U32 exposing_words[2] = {static_cast<U32>(exposing), static_cast<U32>(exposing >> 32)};
-    // In check most moves cannot be legal: those that neither take the attacker nor step between
-    // are passed over without being made, as the legality test would reject them.
-    const U64 evasions = in_check ? check_evasion_squares<C>(b) : ~U64{0};
     // Most nodes stand too near the horizon to reduce any move: tested once for the node.
     const bool node_reduces = in_check == 0 && remaining >= reduction_depth;
     for (bool later = false;; later = true) { // later: past the first move

@@ -1,7 +1,7 @@
 // Pinned pieces and check evasions: named cases, and the properties the search relies on:
-// outside check, a move that is not the king's, not en passant and not a pinned piece's never
-// leaves the own king attacked; in check, such a move off the evasion squares always does; on
-// the perft suite positions and those one move later.
+// a move that is not the king's, not en passant and not a pinned piece's never leaves the own
+// king attacked outside check, nor in check when it lands on the evasion squares, and always
+// does in check off them; on the perft suite positions and those one move later.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -46,21 +46,25 @@ unsigned check_moves_of_side() {
     return decided;
 }
 
-// In check: counts the moves the evasion squares reject, and fails on any that is legal.
+// In check: counts the moves the evasion squares reject, and fails on any that is legal, or on
+// a move onto them that is illegal though neither the king's, en passant nor a pinned piece's.
 template <Colour C>
 unsigned check_evasions_of_side() {
     static Move_list list;
     if (!king_in_check<C>(bitboard)) return 0;
     const U64 evasions = check_evasion_squares<C>(bitboard);
+    const U64 pinned = pinned_pieces<C>(bitboard);
     generate_all<C>(list, bitboard);
     unsigned rejected = 0;
     for (unsigned i = 0; i < list.count; ++i) {
         const Move m = list.move[i];
-        if (piece(m) == king || move_type(m) == en_passant_move || (evasions & square_bit[to(m)])) continue;
+        if (piece(m) == king || move_type(m) == en_passant_move) continue;
+        const bool onto = (evasions & square_bit[to(m)]) != 0;
+        if (onto && (pinned & square_bit[from(m)])) continue;
         make_move<C>(bitboard, static_cast<U8>(i), 0, list.move);
-        EXPECT_NE(king_in_check<C>(bitboard), 0) << vorun_test::move_text(m);
+        EXPECT_EQ(king_in_check<C>(bitboard) == 0, onto) << vorun_test::move_text(m);
         unmake_move<C>(bitboard, static_cast<U8>(i), 0, list.move);
-        ++rejected;
+        rejected += !onto;
     }
     return rejected;
 }
@@ -152,4 +156,12 @@ TEST(CheckEvasions, MovesOffTheEvasionSquaresInCheckAreIllegal) {
     const unsigned rejected =
         over_suite_and_children([](auto colour) { return check_evasions_of_side<decltype(colour)::value>(); });
     EXPECT_GT(rejected, 2000u);
+}
+
+TEST(CheckEvasions, APinnedPieceStaysIllegalOnTheEvasionSquares) {
+    // The d2 bishop, pinned along a5-e1, could step between the e8 rook and the king on e3.
+    set_position("4r1k1/8/8/b7/8/8/3B4/4K3 w - - 0 1");
+    ASSERT_EQ(pinned_pieces<white>(bitboard), squares({11}));
+    ASSERT_TRUE(check_evasion_squares<white>(bitboard) & square_bit[20]);
+    EXPECT_GT(check_evasions_of_side<white>(), 0u);
 }
