@@ -193,11 +193,6 @@ namespace {
 
 Move_list filter_lists[4];
 
-template <Colour C>
-void generate_for(Move_list& list) {
-    generate_all<C>(list, bitboard);
-}
-
 // Checks every legal move of the side to move and of the two plies below, where the enemy king
 // was not attacked before: a move the filter passes over gives no check. Counts the moves that
 // gave check, and those the filter let through.
@@ -206,7 +201,7 @@ void check_filter_below(unsigned plies, const std::string& fen, unsigned& checks
     constexpr Colour O = opponent<C>;
     if (king_in_check<O>(bitboard)) return;
     Move_list& list = filter_lists[plies & 3];
-    generate_for<C>(list);
+    generate_all<C>(list, bitboard);
     for (unsigned i = 0; i < list.count; ++i) {
         const Move m = list.move[i];
         make_move<C>(bitboard, static_cast<U8>(i), static_cast<U8>(plies), list.move);
@@ -263,7 +258,7 @@ TEST(MayGiveCheck, DirectAndDiscoveredChecksPassQuietMovesDoNot) {
     for (const Case& c : cases) {
         set_position(c.fen);
         Move_list list;
-        generate_for<white>(list);
+        generate_all<white>(list, bitboard);
         Move found = 0;
         for (unsigned i = 0; i < list.count; ++i)
             if (vorun_test::move_text(list.move[i]) == c.move) found = list.move[i];
