@@ -2,6 +2,7 @@
 #pragma once
 
 #include "board/bitboard.h"
+#include "board/colour.h"
 #include "board/move.h"
 #include "board/slider_attacks.h"
 #include "board/square_sets.h"

@@ -80,9 +80,8 @@ void copy_bitboard(Bitboard& destination, const Bitboard& source);
 
 extern Bitboard bitboard;
 
-// Colour views of the record, so that colour twins are written once.
-template <Colour C> constexpr Colour opponent = C == white ? black : white;
-
+// Colour views of the record, so that colour twins are written once (the colour's own rules
+// are in board/colour.h).
 template <Colour C> inline U64* pieces_of(Bitboard& b) { return C == white ? b.white_piece : b.black_piece; }
 template <Colour C> inline const U64* pieces_of(const Bitboard& b) { return C == white ? b.white_piece : b.black_piece; }
 template <Colour C> inline U64& occupancy_of(Bitboard& b) { return C == white ? b.all_white_piece : b.all_black_piece; }
@@ -90,6 +89,7 @@ template <Colour C> inline U64 occupancy_of(const Bitboard& b) { return C == whi
 template <Colour C> inline U8* names_of(Bitboard& b) { return C == white ? b.white_name_from_coord : b.black_name_from_coord; }
 template <Colour C> inline const U8* names_of(const Bitboard& b) { return C == white ? b.white_name_from_coord : b.black_name_from_coord; }
 template <Colour C> inline U16& material_of(Bitboard& b) { return C == white ? b.value_white_material : b.value_black_material; }
+template <Colour C> inline U16 material_of(const Bitboard& b) { return C == white ? b.value_white_material : b.value_black_material; }
 template <Colour C>
 inline U8& king_square_of(Bitboard& b) {
     return C == white ? b.white_king_square : b.black_king_square;

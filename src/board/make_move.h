@@ -5,24 +5,13 @@
 #include <cstring>
 
 #include "board/bitboard.h"
+#include "board/colour.h"
 #include "board/move.h"
 #include "board/square_sets.h"
 #include "board/square_values.h"
 #include "board/tables.h"
 
 namespace vorun {
-
-// Where each colour's castling pieces stand and go.
-template <Colour C> struct Castling_squares;
-template <> struct Castling_squares<white> {
-    static constexpr unsigned queen_rook = a1, king_rook = h1, queen_rook_to = d1, king_rook_to = f1;
-};
-template <> struct Castling_squares<black> {
-    static constexpr unsigned queen_rook = a8, king_rook = h8, queen_rook_to = d8, king_rook_to = f8;
-};
-
-template <Colour C> inline U8& queen_side_right(Bitboard& b) { return C == white ? b.castling_Q : b.castling_q; }
-template <Colour C> inline U8& king_side_right(Bitboard& b) { return C == white ? b.castling_K : b.castling_k; }
 
 // Whether make and unmake keep the evaluation's sums: perft, which never evaluates, leaves them.
 enum class Eval_sums { kept, left };
@@ -130,14 +119,15 @@ inline void restore_enemy(Bitboard& b, unsigned square, unsigned type) {
 // move also takes the kept king square along.
 template <Colour C, Eval_sums S>
 inline void mover_loses_rights(Bitboard& b, unsigned moved, unsigned f) {
-    using Sq = Castling_squares<C>;
+    using Queen_side = Castling<C, Wing::queen_side>;
+    using King_side = Castling<C, Wing::king_side>;
     if (moved == king) {
         find_king_square<C, S>(b);
-        queen_side_right<C>(b) = 0;
-        king_side_right<C>(b) = 0;
+        Queen_side::right(b) = 0;
+        King_side::right(b) = 0;
     } else if (moved == rook) {
-        if (f == Sq::queen_rook) queen_side_right<C>(b) = 0;
-        else if (f == Sq::king_rook) king_side_right<C>(b) = 0;
+        if (f == Queen_side::rook_from) Queen_side::right(b) = 0;
+        else if (f == King_side::rook_from) King_side::right(b) = 0;
     }
 }
 
@@ -147,11 +137,12 @@ inline void mover_loses_rights(Bitboard& b, unsigned moved, unsigned f) {
 template <Colour C, Eval_sums S>
 inline void enemy_loses_rights(Bitboard& b, unsigned taken, unsigned t) {
     constexpr Colour O = opponent<C>;
-    using Sq = Castling_squares<O>;
+    using Queen_side = Castling<O, Wing::queen_side>;
+    using King_side = Castling<O, Wing::king_side>;
     if (taken == king) [[unlikely]] find_king_square<O, S>(b);
     if (taken != rook) return;
-    if (t == Sq::queen_rook) queen_side_right<O>(b) = 0;
-    else if (t == Sq::king_rook) king_side_right<O>(b) = 0;
+    if (t == Queen_side::rook_from) Queen_side::right(b) = 0;
+    else if (t == King_side::rook_from) King_side::right(b) = 0;
 }
 
 template <Colour C, Eval_sums S = Eval_sums::kept>
@@ -181,25 +172,28 @@ inline void unpromote(Bitboard& b, unsigned f, unsigned t) {
 }
 
 // Castling moves the king and the rook and gives up both rights of the side. A side keeps a
-// right only with a single king, so the king's new square is the kept one.
-template <Colour C, Eval_sums S = Eval_sums::kept>
-inline void castle(Bitboard& b, unsigned king_from, unsigned king_to, unsigned rook_from, unsigned rook_to) {
+// right only with a single king, so the king's new square is the kept one. The king's squares
+// come from the move word, as they always have.
+template <Colour C, Wing W, Eval_sums S = Eval_sums::kept>
+inline void castle(Bitboard& b, unsigned king_from, unsigned king_to) {
+    using K = Castling<C, W>;
     shift_piece<C>(b, king_from, king_to);
-    shift_piece<C>(b, rook_from, rook_to);
+    shift_piece<C>(b, K::rook_from, K::rook_to);
     move_king_square<C, S>(b, king_to);
-    toggle_files<S>(b, square_bit_by_file[king_from] ^ square_bit_by_file[king_to] ^ square_bit_by_file[rook_from] ^
-                           square_bit_by_file[rook_to]);
-    queen_side_right<C>(b) = 0;
-    king_side_right<C>(b) = 0;
+    toggle_files<S>(b, square_bit_by_file[king_from] ^ square_bit_by_file[king_to] ^ square_bit_by_file[K::rook_from] ^
+                           square_bit_by_file[K::rook_to]);
+    Castling<C, Wing::queen_side>::right(b) = 0;
+    Castling<C, Wing::king_side>::right(b) = 0;
 }
 
 // The rights come back with the rest of the saved entry.
-template <Colour C, Eval_sums S = Eval_sums::kept>
-inline void uncastle(Bitboard& b, unsigned king_from, unsigned king_to, unsigned rook_from, unsigned rook_to) {
+template <Colour C, Wing W, Eval_sums S = Eval_sums::kept>
+inline void uncastle(Bitboard& b, unsigned king_from, unsigned king_to) {
+    using K = Castling<C, W>;
     shift_piece<C>(b, king_to, king_from);
-    shift_piece<C>(b, rook_to, rook_from);
-    toggle_files<S>(b, square_bit_by_file[king_from] ^ square_bit_by_file[king_to] ^ square_bit_by_file[rook_from] ^
-                           square_bit_by_file[rook_to]);
+    shift_piece<C>(b, K::rook_to, K::rook_from);
+    toggle_files<S>(b, square_bit_by_file[king_from] ^ square_bit_by_file[king_to] ^ square_bit_by_file[K::rook_from] ^
+                           square_bit_by_file[K::rook_to]);
 }
 
 } // namespace make_detail
@@ -208,12 +202,11 @@ inline void uncastle(Bitboard& b, unsigned king_from, unsigned king_to, unsigned
 template <Colour C, Eval_sums S = Eval_sums::kept>
 void make_rare_move(Bitboard& b, Move m) {
     using namespace make_detail;
-    using Sq = Castling_squares<C>;
-    constexpr int forward = C == white ? 8 : -8;
+    constexpr int forward = Side<C>::forward;
     const unsigned f = from(m), t = to(m), type = move_type(m);
     switch (type) {
-    case castle_queen_side: castle<C, S>(b, f, t, Sq::queen_rook, Sq::queen_rook_to); break;
-    case castle_king_side: castle<C, S>(b, f, t, Sq::king_rook, Sq::king_rook_to); break;
+    case castle_queen_side: castle<C, Wing::queen_side, S>(b, f, t); break;
+    case castle_king_side: castle<C, Wing::king_side, S>(b, f, t); break;
     case en_passant_move: {
         shift_piece<C>(b, f, t);
         const unsigned victim = t - forward;
@@ -243,12 +236,11 @@ void make_rare_move(Bitboard& b, Move m) {
 template <Colour C, Eval_sums S = Eval_sums::kept>
 void unmake_rare_move(Bitboard& b, Move m) {
     using namespace make_detail;
-    using Sq = Castling_squares<C>;
-    constexpr int forward = C == white ? 8 : -8;
+    constexpr int forward = Side<C>::forward;
     const unsigned f = from(m), t = to(m), type = move_type(m), c = captured(m);
     switch (type) {
-    case castle_queen_side: uncastle<C, S>(b, f, t, Sq::queen_rook, Sq::queen_rook_to); break;
-    case castle_king_side: uncastle<C, S>(b, f, t, Sq::king_rook, Sq::king_rook_to); break;
+    case castle_queen_side: uncastle<C, Wing::queen_side, S>(b, f, t); break;
+    case castle_king_side: uncastle<C, Wing::king_side, S>(b, f, t); break;
     case en_passant_move: {
         shift_piece<C>(b, t, f);
         const unsigned victim = t - forward;
@@ -275,7 +267,7 @@ void unmake_rare_move(Bitboard& b, Move m) {
 template <Colour C, Eval_sums S = Eval_sums::kept>
 [[gnu::always_inline]] inline void make_move(Bitboard& b, U8 index, U8 ply, const Move* moves) {
     using namespace make_detail;
-    constexpr int forward = C == white ? 8 : -8;
+    constexpr int forward = Side<C>::forward;
     Undo_state& e = b.undo_state[ply];
     std::memcpy(&e, undo_fields(b), sizeof e);
     if constexpr (S == Eval_sums::kept) std::memcpy(&b.kept_before[ply], kept_fields(b), sizeof(U32));

@@ -7,6 +7,7 @@
 
 #include "board/attacks.h"
 #include "board/bitboard.h"
+#include "board/colour.h"
 #include "board/square_sets.h"
 #include "board/tables.h"
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "board/bitboard.h"
+#include "board/colour.h"
 #include "board/move.h"
 
 namespace vorun {
@@ -51,17 +52,17 @@ template <Colour C>
     switch (type) {
     case quiet_move: key ^= keys[c][p][f] ^ keys[c][p][t]; break;
     case capture_move: key ^= keys[c][p][f] ^ keys[c][p][t] ^ keys[o][x][t]; break;
-    case castle_queen_side:
-        key ^= keys[c][p][f] ^ keys[c][p][t];
-        key ^= C == white ? keys[c][rook][a1] ^ keys[c][rook][d1] : keys[c][rook][a8] ^ keys[c][rook][d8];
+    case castle_queen_side: {
+        using K = Castling<C, Wing::queen_side>;
+        key ^= keys[c][p][f] ^ keys[c][p][t] ^ keys[c][rook][K::rook_from] ^ keys[c][rook][K::rook_to];
         break;
-    case castle_king_side:
-        key ^= keys[c][p][f] ^ keys[c][p][t];
-        key ^= C == white ? keys[c][rook][h1] ^ keys[c][rook][f1] : keys[c][rook][h8] ^ keys[c][rook][f8];
+    }
+    case castle_king_side: {
+        using K = Castling<C, Wing::king_side>;
+        key ^= keys[c][p][f] ^ keys[c][p][t] ^ keys[c][rook][K::rook_from] ^ keys[c][rook][K::rook_to];
         break;
-    case en_passant_move:
-        key ^= keys[c][p][f] ^ keys[c][p][t] ^ keys[o][x][C == white ? t - 8 : t + 8];
-        break;
+    }
+    case en_passant_move: key ^= keys[c][p][f] ^ keys[c][p][t] ^ keys[o][x][t - Side<C>::forward]; break;
     case promote_knight: case promote_bishop: case promote_rook: case promote_queen:
         key ^= keys[c][p][f] ^ keys[c][type - 10][t];
         break;

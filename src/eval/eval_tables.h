@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "board/colour.h"
 #include "board/square_values.h"
 
 namespace vorun::eval_tables {
@@ -41,7 +42,6 @@ constexpr Table white_pawn_end_rule() {
 }
 
 // Pawn tables chosen by the king's wing: files a-c, d-e and f-h get their own ramps on ranks 3-7.
-enum class Wing { queen_side, king_side };
 constexpr Table white_pawn_wing_rule(Wing wing) {
     Table t{};
     for (int s = 0; s < 64; ++s) {

@@ -6,6 +6,7 @@
 
 #include "board/attacks.h"
 #include "board/bitboard.h"
+#include "board/colour.h"
 #include "board/tables.h"
 #include "eval/eval_tables.h"
 
@@ -172,10 +173,10 @@ constexpr std::array<King_terms, no_king + 1> king_terms = [] {
         const int middle = C == white ? white_king_middle[k] : black_king_middle[k];
         const std::int8_t end = C == white ? white_king_end[k] : black_king_end[k];
         t[k] = {static_cast<std::int16_t>(middle), end, 0, 0};
-        if (C == white ? k < 56 : k >= 8) {
+        if ((k >> 3) != Side<C>::last_rank) {
             const unsigned files = (7u << (k & 7) >> 1) & 0xff;
             t[k] = {static_cast<std::int16_t>(middle - shield_gap * byte_bit_count[files]), end,
-                    static_cast<U8>((C == white ? k + 8 : k - 8) >> 3), static_cast<U8>(files)};
+                    static_cast<U8>((k + Side<C>::forward) >> 3), static_cast<U8>(files)};
         }
     }
     return t;
@@ -199,7 +200,7 @@ int king_placement(unsigned k, U64 own_pawns, bool endgame) {
 // the home rank's byte of the rooks.
 template <Colour C>
 constexpr std::array<U8, no_king + 1> rooks_beside_king = [] {
-    constexpr unsigned home = C == white ? a1 : a8;
+    constexpr unsigned home = Side<C>::home;
     constexpr U8 king_side_rooks = 1u << 6 | 1u << 7, queen_side_rooks = 1u << 0 | 1u << 1;
     std::array<U8, no_king + 1> t{};
     t[home + 5] = t[home + 6] = king_side_rooks;

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "board/bitboard.h"
+#include "board/colour.h"
 #include "board/move.h"
 
 namespace vorun {
@@ -80,10 +81,10 @@ public:
         if (e.score_lock != static_cast<U32>(key >> 32)) return NO_VALUE;
         if (e.score_depth < remaining) return NO_VALUE;
         if (e.score_flag == cut_off_score) {
-            const bool cuts = C == white ? e.score >= beta : e.score <= alpha;
+            const bool cuts = Side<C>::at_least(e.score, Side<C>::cut_bound(alpha, beta));
             return cuts ? e.score : NO_VALUE;
         }
-        const bool below = C == white ? e.score < alpha : e.score > beta;
+        const bool below = Side<C>::better(Side<C>::own_bound(alpha, beta), e.score);
         return below ? e.score : NO_VALUE;
     }
 

@@ -7,9 +7,11 @@
 
 #include "board/attacks.h"
 #include "board/bitboard.h"
+#include "board/colour.h"
 #include "board/move.h"
 #include "board/slider_attacks.h"
 #include "board/tables.h"
+#include "movegen/castling.h"
 
 namespace vorun {
 
@@ -187,8 +189,8 @@ template <Colour C>
 inline U64 pawns_with_captures(const Bitboard& b, U64 targets) {
     constexpr U64 a_file = 0x0101010101010101ull;
     constexpr U64 h_file = a_file << 7;
-    constexpr U64 promotion_rank = C == white ? 0x00ff000000000000ull : 0x000000000000ff00ull;
-    constexpr U64 en_passant_rank = C == white ? 0x000000ff00000000ull : 0x00000000ff000000ull;
+    constexpr U64 promotion_rank = Side<C>::promotion_mask;
+    constexpr U64 en_passant_rank = Side<C>::en_passant_mask;
     constexpr U64 from_a = C == white ? ~a_file & pawn_ranks << 9 : ~a_file & pawn_ranks >> 7;
     constexpr U64 from_h = C == white ? ~h_file & pawn_ranks << 7 : ~h_file & pawn_ranks >> 9;
     static_assert((promotion_rank | en_passant_rank) == ((promotion_rank | en_passant_rank) & pawn_ranks));
@@ -203,9 +205,9 @@ inline U64 pawns_with_captures(const Bitboard& b, U64 targets) {
 template <Colour C>
 inline void generate_captures(Move_list& list, const Bitboard& b) {
     using namespace generate_detail;
-    constexpr int forward = C == white ? 8 : -8;
-    constexpr unsigned promotion_rank = C == white ? 6 : 1;
-    constexpr unsigned en_passant_rank = C == white ? 4 : 3;
+    constexpr int forward = Side<C>::forward;
+    constexpr unsigned promotion_rank = Side<C>::promotion_rank;
+    constexpr unsigned en_passant_rank = Side<C>::en_passant_rank;
     const auto& pawn_attacks = C == white ? white_pawn_attacks : black_pawn_attacks;
     const U64 targets = occupancy_of<opponent<C>>(b);
     const U8* enemy_names = names_of<opponent<C>>(b);
@@ -273,8 +275,7 @@ inline void generate_captures(Move_list& list, const Bitboard& b) {
 template <Colour C>
 inline void generate_quiet(Move_list& list, const Bitboard& b) {
     using namespace generate_detail;
-    constexpr int forward = C == white ? 8 : -8;
-    constexpr unsigned home = C == white ? 0 : 56; // first square of the back rank
+    constexpr int forward = Side<C>::forward;
     const U64* own = pieces_of<C>(b);
     const U64 empty = ~b.all_piece;
     Appender out{list, list.count};
@@ -285,18 +286,12 @@ inline void generate_quiet(Move_list& list, const Bitboard& b) {
         with_room<8>(out, [&](auto checked) VORUN_LAMBDA_INLINE {
             for_each_square(king_attacks[k] & empty, [&](unsigned t) { append_quiet(out, base | t << 18, checked); });
         });
-        auto attacked = [&](unsigned offset) {
-            const U8 square = static_cast<U8>(home + offset);
-            return attacker_of<opponent<C>>(square, b) != 0;
-        };
-        const U8 queen_side = C == white ? b.castling_Q : b.castling_q;
-        const U8 king_side = C == white ? b.castling_K : b.castling_k;
-        if (queen_side && !(b.all_piece & (square_bit[home + 1] | square_bit[home + 2] | square_bit[home + 3])) &&
-            !attacked(2) && !attacked(3) && !attacked(4))
-            out.add(make_move_word(0, castle_queen_side, k, home + 2, king), castle_queen_side);
-        if (king_side && !(b.all_piece & (square_bit[home + 5] | square_bit[home + 6])) && !attacked(4) &&
-            !attacked(5) && !attacked(6))
-            out.add(make_move_word(0, castle_king_side, k, home + 6, king), castle_king_side);
+        using Queen_side = Castling<C, Wing::queen_side>;
+        using King_side = Castling<C, Wing::king_side>;
+        if (castling_allowed<C, Wing::queen_side>(b))
+            out.add(make_move_word(0, castle_queen_side, k, Queen_side::king_to, king), castle_queen_side);
+        if (castling_allowed<C, Wing::king_side>(b))
+            out.add(make_move_word(0, castle_king_side, k, King_side::king_to, king), castle_king_side);
     }
     slider_quiets<C, queen>(out, b);
     slider_quiets<C, rook>(out, b);
@@ -312,15 +307,13 @@ inline void generate_quiet(Move_list& list, const Bitboard& b) {
     // Pushes by whole sets: a pawn's single step lands on the square ahead, so the single
     // steps in ascending order are the pawns in ascending order. Steps to the last rank are
     // promotions, which the capture generator makes.
-    constexpr U64 start_rank = C == white ? 0x000000000000ff00ull : 0x00ff000000000000ull;
-    constexpr U64 last_rank = C == white ? 0xff00000000000000ull : 0x00000000000000ffull;
-    auto ahead = [](U64 set) { return C == white ? set << 8 : set >> 8; };
+    using S = Side<C>;
     const U64 pawns = own[pawn] & pawn_ranks;
-    const U64 singles = ahead(pawns) & empty;
-    const U64 doubles = ahead(ahead(pawns & start_rank) & empty) & empty;
+    const U64 singles = S::ahead(pawns) & empty;
+    const U64 doubles = S::ahead(S::ahead(pawns & S::pawn_start_mask) & empty) & empty;
     // Two pushes at most from each of the six ranks a pawn can stand on.
     with_room<2 * 48>(out, [&](auto checked) VORUN_LAMBDA_INLINE {
-        for_each_square_by_half(singles & ~last_rank, [&](unsigned single, auto) VORUN_LAMBDA_INLINE {
+        for_each_square_by_half(singles & ~S::last_rank_mask, [&](unsigned single, auto) VORUN_LAMBDA_INLINE {
             const unsigned s = single - forward, twice = single + forward;
             const bool double_step = holds_in<Half::any>(doubles, twice);
             if (C == black && double_step) append_quiet(out, make_move_word(0, quiet_move, s, twice, pawn), checked);

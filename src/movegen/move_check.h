@@ -6,10 +6,12 @@
 
 #include "board/attacks.h"
 #include "board/bitboard.h"
+#include "board/colour.h"
 #include "board/move.h"
 #include "board/pins.h"
 #include "board/square_sets.h"
 #include "board/tables.h"
+#include "movegen/castling.h"
 
 namespace vorun {
 
@@ -27,7 +29,7 @@ static_assert(most_moves(4800, 8) == 236); // the full set of a side at the star
 // produce is in it: a test on a single word then agrees with a search of the full list.
 template <Colour C>
 inline bool list_never_full(const Bitboard& b) {
-    const int material = C == white ? b.value_white_material : b.value_black_material;
+    const int material = material_of<C>(b);
     constexpr int no_pawn_limit = 2041; // 10 + 12 per 100: no mix of pieces fills the list
     if (material <= no_pawn_limit) return true;
     const int pawns = static_cast<int>(count_squares(pieces_of<C>(b)[pawn]));
@@ -37,10 +39,8 @@ inline bool list_never_full(const Bitboard& b) {
 // Whether generate_quiet<C> would produce the word m (quiet moves and castling) here.
 template <Colour C>
 inline bool generates_quiet(const Bitboard& b, Move m) {
-    constexpr int forward = C == white ? 8 : -8;
-    constexpr unsigned start_rank = C == white ? 1 : 6;
-    constexpr unsigned before_last_rank = C == white ? 6 : 1;
-    constexpr unsigned home = C == white ? 0 : 56;
+    using S = Side<C>;
+    constexpr int forward = S::forward;
     constexpr U64 pawn_ranks = 0x00ffffffffffff00ull;
     const U64* own = pieces_of<C>(b);
     const unsigned f = from(m), t = to(m), p = piece(m), type = move_type(m);
@@ -58,8 +58,8 @@ inline bool generates_quiet(const Bitboard& b, Move m) {
         case pawn: {
             if (!(pawn_ranks & square_bit[f])) return false;
             const unsigned single = f + forward;
-            if (t == single) return (f >> 3) != before_last_rank;
-            return (f >> 3) == start_rank && t == single + forward && !(occupied & square_bit[single]);
+            if (t == single) return (f >> 3) != S::promotion_rank;
+            return (f >> 3) == S::pawn_start_rank && t == single + forward && !(occupied & square_bit[single]);
         }
         default: return false;
         }
@@ -67,13 +67,9 @@ inline bool generates_quiet(const Bitboard& b, Move m) {
     if ((type != castle_queen_side && type != castle_king_side) || p != king || !own[king] ||
         bit_scan_forward(own[king]) != f)
         return false;
-    auto attacked = [&](unsigned offset) { return attacker_of<opponent<C>>(home + offset, b) != 0; };
     if (type == castle_queen_side)
-        return t == home + 2 && (C == white ? b.castling_Q : b.castling_q) &&
-               !(occupied & (square_bit[home + 1] | square_bit[home + 2] | square_bit[home + 3])) && !attacked(2) &&
-               !attacked(3) && !attacked(4);
-    return t == home + 6 && (C == white ? b.castling_K : b.castling_k) &&
-           !(occupied & (square_bit[home + 5] | square_bit[home + 6])) && !attacked(4) && !attacked(5) && !attacked(6);
+        return t == Castling<C, Wing::queen_side>::king_to && castling_allowed<C, Wing::queen_side>(b);
+    return t == Castling<C, Wing::king_side>::king_to && castling_allowed<C, Wing::king_side>(b);
 }
 
 } // namespace vorun

@@ -3,6 +3,7 @@
 #include "search/alpha_beta.h"
 
 #include "board/attacks.h"
+#include "board/colour.h"
 #include "board/make_move.h"
 #include "board/pins.h"
 #include "board/square_sets.h"
@@ -24,9 +25,8 @@ Move_list alpha_beta_lists[ply_slots];
 
 namespace {
 
-// Razoring and futility margins by remaining depth; only depths 1..3 are read.
-constexpr int razor_margin[6] = {150, 150, 200, 300, 400, 1000};
-constexpr int futility_margin[6] = {150, 150, 200, 300, 400, 1000};
+// Razoring and futility margin by remaining depth, one table for both; only depths 1..3 are read.
+constexpr int shallow_margin[6] = {150, 150, 200, 300, 400, 1000};
 constexpr int shallow_depth = 4;     // razoring and futility below this remaining depth
 constexpr int null_reduction = 3;
 constexpr int verification_reduction = 5;
@@ -35,25 +35,29 @@ constexpr int reduction_depth = 3;    // late moves are reduced when this much d
 constexpr int first_promotion_code = 10;
 
 // Nothing is stored once the search is stopped: scores below a stop do not measure anything.
-inline void store(Move m, U64 key, int score, U8 flag, unsigned ply, unsigned depth) {
-    if (search_state.stop != 1) hash.save_best_move(m, key, score, flag, static_cast<U8>(ply), static_cast<U8>(depth));
+inline void store(Move m, U64 key, int score, U8 flag, unsigned ply, unsigned horizon) {
+    if (search_state.stop != 1) hash.save_best_move(m, key, score, flag, static_cast<U8>(ply), static_cast<U8>(horizon));
 }
 
 } // namespace
 
-// Inside the search the depth, the ply and the flags pass as full words, which need no widening
-// at each use. None reaches 256: the deepest iteration plus one check extension a ply stays far
-// below, so the byte arithmetic of the callers gives the same values.
+// Every node function takes the arguments of the named forms in their order: the window, the
+// horizon, the ply, the type of the move that led here, and three flags (principal variation,
+// in check, null move made on the path). The named forms call the horizon "depth": it is the
+// ply at which the full-width search ends, the remaining depth being horizon - ply.
+// Inside the search the horizon, the ply and the flags pass as full words, which need no
+// widening at each use. None reaches 256: the deepest iteration plus one check extension a ply
+// stays far below, so the byte arithmetic of the callers gives the same values.
 template <Colour C>
-int interior_node(int alpha, int beta, unsigned depth, unsigned ply, unsigned pv, unsigned in_check, unsigned null_done,
-                  int last_move_type);
+int interior_node(int alpha, int beta, unsigned horizon, unsigned ply, int last_move_type, unsigned pv,
+                  unsigned in_check, unsigned null_done);
 
-// Steps 2 and 3 of a node, compiled into each caller: most children stand at the horizon and
+// Steps 1 and 2 of a node, compiled into each caller: most children stand at the horizon and
 // go straight to the quiescence search, without entering the full node.
 template <Colour C>
-[[gnu::always_inline]] inline int enter_node(int alpha, int beta, unsigned depth, unsigned ply, unsigned pv,
-                                             unsigned in_check, unsigned null_done, int last_move_type) {
-    // Step 2. Stop test and input polling, white nodes only.
+[[gnu::always_inline]] inline int enter_node(int alpha, int beta, unsigned horizon, unsigned ply, int last_move_type,
+                                             unsigned pv, unsigned in_check, unsigned null_done) {
+    // Step 1. Stop test and input polling, white nodes only: once per pair of plies is often enough.
     if constexpr (C == white) {
         if (search_state.stop == 1) return 0;
         if (search_state.poll_count > poll_interval) {
@@ -64,20 +68,20 @@ template <Colour C>
         }
     }
 
-    // Step 3. Horizon, and the end of the per-ply storage.
-    if (depth <= ply || ply >= max_ply) return quiescence<C>(alpha, beta, ply, pv);
-    return interior_node<C>(alpha, beta, depth, ply, pv, in_check, null_done, last_move_type);
+    // Step 2. At the horizon, or at the end of the per-ply storage, only captures are searched.
+    if (horizon <= ply || ply >= max_ply) return quiescence<C>(alpha, beta, ply, pv);
+    return interior_node<C>(alpha, beta, horizon, ply, last_move_type, pv, in_check, null_done);
 }
 
 template <Colour C>
-int null_move_search(int alpha, int beta, unsigned depth, unsigned ply, int last_move_type, unsigned in_check,
+int null_move_search(int alpha, int beta, unsigned horizon, unsigned ply, int last_move_type, unsigned in_check,
                      unsigned child_ply, U64 key);
 
 // The conditions of the null move, tested in the node before the call.
-inline bool null_move_possible(unsigned depth, unsigned ply, int last_move_type, unsigned pv, unsigned in_check,
+inline bool null_move_possible(unsigned horizon, unsigned ply, int last_move_type, unsigned pv, unsigned in_check,
                                unsigned null_done) {
-    return static_cast<int>(depth) - static_cast<int>(ply) >= 2 && search_state.null_move_allowed == 1 &&
-           null_done == 0 && depth > 3 && pv == 0 && last_move_type != capture_move && in_check == 0;
+    return static_cast<int>(horizon) - static_cast<int>(ply) >= 2 && search_state.null_move_allowed == 1 &&
+           null_done == 0 && horizon > 3 && pv == 0 && last_move_type != capture_move && in_check == 0;
 }
 
 template <Colour C>
@@ -88,9 +92,9 @@ int null_move(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 pv, 
 }
 
 template <Colour C>
-int null_move_search(int alpha, int beta, unsigned depth, unsigned ply, int last_move_type, unsigned in_check,
+int null_move_search(int alpha, int beta, unsigned horizon, unsigned ply, int last_move_type, unsigned in_check,
                      unsigned child_ply, U64 key) {
-    constexpr bool is_white = C == white;
+    constexpr bool is_white = Side<C>::is_white;
     constexpr Colour O = opponent<C>;
 
     // Pass the move to the opponent.
@@ -102,9 +106,9 @@ int null_move_search(int alpha, int beta, unsigned depth, unsigned ply, int last
     b.taking_passage_yes = b.taking_passage_x = b.taking_passage_y = 0;
     b.colour_move = O;
 
-    const unsigned null_depth = depth - null_reduction;
-    const int score = is_white ? enter_node<O>(alpha, alpha + 1, null_depth, child_ply, 0, in_check, 1, last_move_type)
-                               : enter_node<O>(beta - 1, beta, null_depth, child_ply, 0, in_check, 1, last_move_type);
+    const unsigned null_horizon = horizon - null_reduction;
+    const int score = is_white ? enter_node<O>(alpha, alpha + 1, null_horizon, child_ply, last_move_type, 0, in_check, 1)
+                               : enter_node<O>(beta - 1, beta, null_horizon, child_ply, last_move_type, 0, in_check, 1);
 
     b.taking_passage_yes = passage_yes;
     b.taking_passage_x = passage_x;
@@ -115,29 +119,30 @@ int null_move_search(int alpha, int beta, unsigned depth, unsigned ply, int last
 
     if (is_white ? score < beta : score > alpha) return NO_VALUE;
     const int bound = is_white ? beta : alpha;
-    if (static_cast<int>(depth) - static_cast<int>(ply) < verification_depth) return bound;
+    if (static_cast<int>(horizon) - static_cast<int>(ply) < verification_depth) return bound;
 
     // Deep enough to verify: search the position itself, shallower, at the tested bound.
-    const unsigned verify_depth = depth - verification_reduction;
-    const int verified = is_white ? enter_node<C>(beta - 1, beta, verify_depth, ply, 0, in_check, 1, last_move_type)
-                                  : enter_node<C>(alpha, alpha + 1, verify_depth, ply, 0, in_check, 1, last_move_type);
+    const unsigned verify_horizon = horizon - verification_reduction;
+    const int verified = is_white ? enter_node<C>(beta - 1, beta, verify_horizon, ply, last_move_type, 0, in_check, 1)
+                                  : enter_node<C>(alpha, alpha + 1, verify_horizon, ply, last_move_type, 0, in_check, 1);
     if (is_white ? verified >= beta : verified <= alpha) return bound;
     return NO_VALUE;
 }
 
 template <Colour C>
 int alpha_beta(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 pv, U8 in_check, U8 null_done) {
-    return enter_node<C>(alpha, beta, depth, ply, pv, in_check, null_done, last_move_type);
+    return enter_node<C>(alpha, beta, depth, ply, last_move_type, pv, in_check, null_done);
 }
 
 template <Colour C>
-int interior_node(int alpha, int beta, unsigned depth, unsigned ply, unsigned pv, unsigned in_check, unsigned null_done,
-                  int last_move_type) {
-    constexpr bool is_white = C == white;
+int interior_node(int alpha, int beta, unsigned horizon, unsigned ply, int last_move_type, unsigned pv,
+                  unsigned in_check, unsigned null_done) {
+    using S = Side<C>;
+    constexpr bool is_white = S::is_white;
     constexpr Colour O = opponent<C>;
     Bitboard& b = bitboard;
 
-    // Step 1. Start.
+    // Step 3. Start from a score every move beats.
     int best = is_white ? -INFINITE_SCORE : INFINITE_SCORE;
     const U64 key = b.hash_key;
 
@@ -147,8 +152,8 @@ int interior_node(int alpha, int beta, unsigned depth, unsigned ply, unsigned pv
         return 0;
     }
 
-    // Step 5. Transposition table, off the principal variation.
-    const int remaining = static_cast<int>(depth) - static_cast<int>(ply);
+    // Step 5. Transposition table, off the principal variation: a deep enough stored bound decides.
+    const int remaining = static_cast<int>(horizon) - static_cast<int>(ply);
     if (!pv) {
         const int score = hash.look_score<C>(key, remaining, alpha, beta);
         if (score != NO_VALUE) return score;
@@ -156,7 +161,7 @@ int interior_node(int alpha, int beta, unsigned depth, unsigned ply, unsigned pv
 
     // Step 6. Razoring and futility near the horizon: material far from the bound is trusted.
     if (!pv && !in_check && remaining < shallow_depth) {
-        const int razor = razor_margin[remaining], futility = futility_margin[remaining];
+        const int razor = shallow_margin[remaining], futility = shallow_margin[remaining];
         int material = b.value_white_material - b.value_black_material;
         if (is_white ? material < beta - razor : material > alpha + razor) {
             const int q = quiescence<C>(alpha, beta, ply, pv);
@@ -170,8 +175,8 @@ int interior_node(int alpha, int beta, unsigned depth, unsigned ply, unsigned pv
     }
 
     // Step 7. Null move: if passing still holds the bound, a real move will too.
-    if (null_move_possible(depth, ply, last_move_type, pv, in_check, null_done)) {
-        const int score = null_move_search<C>(alpha, beta, depth, ply, last_move_type, in_check, ply + 1, key);
+    if (null_move_possible(horizon, ply, last_move_type, pv, in_check, null_done)) {
+        const int score = null_move_search<C>(alpha, beta, horizon, ply, last_move_type, in_check, ply + 1, key);
         if (score != NO_VALUE) return score;
     }
 
@@ -181,7 +186,7 @@ int interior_node(int alpha, int beta, unsigned depth, unsigned ply, unsigned pv
     generate_captures<C>(list, b);
     Move_picker<C> picker(list, b, hash.stored_move(key), killer[0][ply], killer[1][ply]);
 
-    // Step 9. The moves.
+    // Step 9. The moves, each made, tested for legality and searched.
     PV_line line; // filled before it is read: only a raised PV node copies it back
     line.count = 0;
     line.score_move = 0;
@@ -223,12 +228,14 @@ int interior_node(int alpha, int beta, unsigned depth, unsigned ply, unsigned pv
         update_hash_key<C>(zobrist, b, 0, &m, b.undo_state[ply]);
         zobrist.path_key[child_ply] = b.hash_key;
 
-        // Check extension. The enemy king was not attacked before the move: the parent's
-        // legality test, or the root's, saw to it, and no null move is made in check.
-        unsigned child_depth = depth;
+        // Check extension: a move that gives check is searched one ply deeper. The test is the
+        // root's, king_in_check of the opponent, behind a filter that is exact when it says no:
+        // the enemy king was not attacked before the move (the parent's legality test, or the
+        // root's, saw to it, and no null move is made in check).
+        unsigned child_horizon = horizon;
         unsigned gives_check = 0;
         if (may_give_check<C>(b, m) && king_in_check<O>(b)) [[unlikely]] {
-            child_depth = depth + 1;
+            child_horizon = horizon + 1;
             gives_check = 1;
         }
 
@@ -237,32 +244,34 @@ int interior_node(int alpha, int beta, unsigned depth, unsigned ply, unsigned pv
         const int null_beta = is_white ? alpha + 1 : beta;
         int score;
         if (pv && !later) {
-            score = enter_node<O>(alpha, beta, child_depth, child_ply, 1, gives_check, null_done, t);
+            score = enter_node<O>(alpha, beta, child_horizon, child_ply, t, 1, gives_check, null_done);
         } else {
             // Late quiet moves are first searched one ply shallower.
-            // A move that gives check is not reduced, so its child depth is the node's.
+            // A move that gives check is not reduced, so its child horizon is the node's.
             const bool reduce = node_reduces && gives_check == 0 && t != capture_move && t < first_promotion_code &&
                                 later && !picker.is_killer(m);
             bool full_depth = true;
             if (reduce) {
-                score = enter_node<O>(null_alpha, null_beta, child_depth - 1, child_ply, 0, gives_check, null_done, t);
-                full_depth = is_white ? score > alpha : score < beta;
+                score = enter_node<O>(null_alpha, null_beta, child_horizon - 1, child_ply, t, 0, gives_check, null_done);
+                full_depth = S::better(score, S::own_bound(alpha, beta));
             }
             if (full_depth)
-                score = enter_node<O>(null_alpha, null_beta, child_depth, child_ply, 0, gives_check, null_done, t);
+                score = enter_node<O>(null_alpha, null_beta, child_horizon, child_ply, t, 0, gives_check, null_done);
             if (pv && later && alpha < score && score < beta)
-                score = enter_node<O>(alpha, beta, child_depth, child_ply, 1, gives_check, null_done, t);
+                score = enter_node<O>(alpha, beta, child_horizon, child_ply, t, 1, gives_check, null_done);
         }
         unmake_move<C>(b, 0, ply, &m);
         b.hash_key = key;
 
-        if (is_white ? score > best : score < best) {
-            if (is_white ? score > alpha : score < beta) {
-                if (is_white ? score >= beta : score <= alpha) {
+        if (S::better(score, best)) {
+            if (S::better(score, S::own_bound(alpha, beta))) {
+                if (S::at_least(score, S::cut_bound(alpha, beta))) {
                     if (t != capture_move) record_killer(killer, m, ply);
-                    store(m, key, score, cut_off_score, ply, depth);
+                    store(m, key, score, cut_off_score, ply, horizon);
                     return score;
                 }
+                // Written here, not through a function of Side taking both bounds by reference:
+                // that form measured 0.5% more instructions in the 32-bit build.
                 (is_white ? alpha : beta) = score;
                 raised_move = m;
                 if (pv) copy_best_line_out(line);
@@ -280,10 +289,10 @@ int interior_node(int alpha, int beta, unsigned depth, unsigned ply, unsigned pv
     }
     if (raised_move != 0) {
         if (pv) copy_best_line_in(line);
-        store(raised_move, key, is_white ? alpha : beta, exact_score, ply, depth);
+        store(raised_move, key, S::own_bound(alpha, beta), exact_score, ply, horizon);
         return best;
     }
-    store(best_move, key, best, unraised_score, ply, depth);
+    store(best_move, key, best, unraised_score, ply, horizon);
     return best;
 }
 

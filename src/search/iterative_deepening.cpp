@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "board/attacks.h"
+#include "board/colour.h"
 #include "board/make_move.h"
 #include "board/self_check.h"
 #include "board/zobrist.h"
@@ -37,7 +38,7 @@ void message(const char* text) { Output_line().text(text).send(); }
 
 template <Colour C>
 int root_search(Root_best& rb, U8 depth) {
-    constexpr bool is_white = C == white;
+    constexpr bool is_white = Side<C>::is_white;
     constexpr Colour O = opponent<C>;
     Bitboard& b = bitboard;
 
@@ -73,8 +74,13 @@ int root_search(Root_best& rb, U8 depth) {
         update_hash_key<C>(zobrist, b, index, root_list.move, b.undo_state[0]);
         zobrist.path_key[1] = b.hash_key;
 
+        // Check extension, as in the node; the full test, since setup may leave the king that
+        // is not to move in check.
         U8 child_depth = depth, gives_check = 0;
-        check_extension<O>(depth, child_depth, gives_check, b);
+        if (king_in_check<O>(b)) {
+            child_depth = static_cast<U8>(depth + 1);
+            gives_check = 1;
+        }
         const int t = static_cast<int>(move_type(m));
         int score;
         if (is_white) {
@@ -99,7 +105,7 @@ int root_search(Root_best& rb, U8 depth) {
         // A score that reached the root after a stop measures nothing.
         if (search_state.stop == 1) continue;
         ++completed_moves;
-        if (is_white ? score > best : score < best) {
+        if (Side<C>::better(score, best)) {
             best = score;
             best_index = index;
             rb.best_from = static_cast<U8>(from(m));

@@ -2,6 +2,7 @@
 // minimises, and the window passes to the child unchanged.
 #include "search/quiescence.h"
 
+#include "board/colour.h"
 #include "board/make_move.h"
 #include "board/square_sets.h"
 #include "eval/evaluate.h"
@@ -26,14 +27,18 @@ constexpr int stand_pat_adjustment = 160;
 
 template <Colour C, bool PV>
 int quiescence_captures(int alpha, int beta, unsigned ply, int stand_pat) {
-    constexpr bool is_white = C == white;
+    using S = Side<C>;
+    constexpr bool is_white = S::is_white;
     constexpr Colour O = opponent<C>;
     Bitboard& b = bitboard;
+    // The side's own bound, which its captures raise, and the opponent's, at which it cuts.
+    int& own_bound = is_white ? alpha : beta;
+    const int cut_bound = S::cut_bound(alpha, beta);
 
     // Step 2, continued: a stand-pat value inside the window raises the bound.
     bool raised = false;
-    if (is_white ? stand_pat > alpha : stand_pat < beta) {
-        (is_white ? alpha : beta) = stand_pat;
+    if (S::better(stand_pat, own_bound)) {
+        own_bound = stand_pat;
         raised = true;
     }
 
@@ -75,10 +80,10 @@ int quiescence_captures(int alpha, int beta, unsigned ply, int stand_pat) {
         make_move<C>(b, 0, ply, &m);
         const int score = quiescence<O>(alpha, beta, ply + 1, PV);
         unmake_move<C>(b, 0, ply, &m);
-        if (is_white ? score > best : score < best) {
-            if (is_white ? score > alpha : score < beta) {
-                if (is_white ? score >= beta : score <= alpha) return score;
-                (is_white ? alpha : beta) = score;
+        if (S::better(score, best)) {
+            if (S::better(score, own_bound)) {
+                if (S::at_least(score, cut_bound)) return score;
+                own_bound = score;
                 raised = true;
                 if constexpr (PV) copy_best_line_out(line);
             }
