@@ -88,3 +88,5 @@ set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/build[^/]*/" "/fuzz-work/" "/match-work/" "_TEST_DEEPENING\\.txt$")
 set(CPACK_PROJECT_CONFIG_FILE ${vorun_packaging}/cpack-config.cmake)
 include(CPack)
+
+include(${vorun_packaging}/release.cmake)
