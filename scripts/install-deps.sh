@@ -16,6 +16,8 @@ build_packages=(g++ g++-multilib make cmake libgtest-dev)
 # the opponents for the matches (glaurung plays in the long ones); valgrind for instruction counts.
 other_packages=(clang libclang-rt-14-dev dpkg-dev file lintian man-db groff-base
     xvfb xauth xboard polyglot python3 fairymax stockfish glaurung valgrind)
+# zip and unzip make and check the Windows release archives.
+other_packages+=(zip unzip)
 peer_packages=(sjeng)
 
 case "${1:-}" in

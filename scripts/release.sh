@@ -103,8 +103,11 @@ add_docs() {
 # pack FOLDER tar.gz|zip: the archive of one folder, entries in name order with fixed times.
 pack() {
     local folder=$1 kind=$2 archive=$out/$1.$2
+    local time=$epoch
+    # A zip entry's DOS time counts in steps of two seconds, and zip would round an odd one up.
+    [ "$kind" = zip ] && time=$((epoch - epoch % 2))
     chmod 755 "$stage/$folder"
-    find "$stage/$folder" -exec touch -h -d "@$epoch" {} +
+    find "$stage/$folder" -exec touch -h -d "@$time" {} +
     rm -f "$archive"
     if [ "$kind" = zip ]; then
         # -X leaves out the owner and extra time fields; zip stores local time, so UTC it is.

@@ -90,6 +90,7 @@ stage layers bash scripts/check-layers.sh
 stage build build_release
 stage tests run_ctest build
 stage package bash scripts/package-check.sh build
+stage release bash scripts/release-check.sh build
 
 if ! sanitizer_32_works; then
     asan_32=OFF
