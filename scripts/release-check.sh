@@ -91,7 +91,15 @@ for kind in windows-x64 windows-x86; do
     for file in README.md COPYING packaging/changelog; do
         text=$dir/$(basename "${file%.md}").txt
         LC_ALL=C grep -qv $'\r$' "$text" && fail "$kind: $(basename "$text") has lines without CR LF"
-        tr -d '\r' < "$text" | cmp -s "$root/$file" - || fail "$kind: $(basename "$text") is not the tree's $file"
+        # The UTF-8 mark leads exactly the texts with letters beyond ASCII.
+        mark=$(head -c 3 "$text" | od -An -tx1 | tr -d ' ')
+        if LC_ALL=C grep -q '[^[:print:][:space:]]' "$root/$file"; then
+            [ "$mark" = efbbbf ] || fail "$kind: $(basename "$text") has letters beyond ASCII but no UTF-8 mark"
+        else
+            [ "$mark" != efbbbf ] || fail "$kind: $(basename "$text") is ASCII but starts with a UTF-8 mark"
+        fi
+        sed '1s/^\xef\xbb\xbf//' "$text" | tr -d '\r' | cmp -s "$root/$file" - ||
+            fail "$kind: $(basename "$text") is not the tree's $file"
     done
 done
 grep -q 'GNU GENERAL PUBLIC LICENSE' "$root/COPYING" && grep -q 'Version 3, 29 June 2007' "$root/COPYING" ||

@@ -89,7 +89,12 @@ add_docs() {
     for source in README.md COPYING packaging/changelog; do
         name=$(basename "$source")
         if [ "$style" = windows ]; then
-            sed 's/\r*$/\r/' "$root/$source" > "$stage/$folder/${name%.md}.txt"
+            # A text with letters beyond ASCII starts with the UTF-8 mark, without which older
+            # Notepads read it in the local code page.
+            {
+                LC_ALL=C grep -q '[^[:print:][:space:]]' "$root/$source" && printf '\357\273\277'
+                sed 's/\r*$/\r/' "$root/$source"
+            } > "$stage/$folder/${name%.md}.txt"
         else
             cp "$root/$source" "$stage/$folder/$name"
         fi
