@@ -10,9 +10,9 @@
 # Without root, it names the missing packages with the apt-get command to run, and fails.
 set -euo pipefail
 
-# g++-12-multilib brings the 32-bit C++ library and the 32-bit sanitizer runtimes for vorun32. It is
-# the versioned package on purpose: the unversioned g++-multilib conflicts with the unversioned ARM64
-# cross compiler, and apt would remove one to install the other.
+# g++-12-multilib brings the 32-bit C++ library and the 32-bit sanitizer runtimes for vorun32. Not
+# g++-multilib: its gcc-multilib conflicts with every cross compiler, ARM64's included, for the one
+# link it adds (/usr/include/asm), which the build makes in its own folder instead.
 build_packages=(g++ g++-12-multilib make cmake libgtest-dev)
 # clang and its runtime for the fuzz target; dpkg-dev (dpkg-shlibdeps) and file for the Debian
 # package, lintian, man-db and groff-base to check it; xvfb, xauth, xboard, polyglot, python3 and
