@@ -186,7 +186,7 @@ TEST(Go, StopReadDuringTheSearch) {
     // Every poll reads one line, so the lines before "stop" move the point where it lands;
     // other lines are dropped, never answered and never run after the search.
     const char* const before_stop[] = {"", "isready\n", "isready\nucinewgame\n", "position startpos moves e2e4\nstop \n",
-                                       "go depth 1\nstop\r\nquit \nisready\n"};
+                                       "go depth 1\nstop\r\r\nquit \nisready\n"};
     for (const char* junk : before_stop) {
         SCOPED_TRACE(junk);
         const auto r = run_engine(std::string("uci\nposition startpos\ngo depth 40\n") + junk + "stop\n");
