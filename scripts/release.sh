@@ -41,10 +41,10 @@ export SOURCE_DATE_EPOCH
 
 log() { echo "release: $*"; }
 
-# build_preset PRESET: configures build/PRESET once, then brings it up to date (the engine and
-# the tools, which the cross-build checks use too).
+# build_preset PRESET TARGET: configures build/PRESET once, then builds only its engine there (the
+# cross-build checks build their tools in the same folder, on the same core library).
 build_preset() {
-    local preset=$1 dir=$root/build/$1
+    local preset=$1 target=$2 dir=$root/build/$1
     if [ ! -f "$dir/CMakeCache.txt" ]; then
         log "configuring preset $preset"
         (cd "$root" && cmake --preset "$preset") > "$stage/logs/configure.log" 2>&1 || {
@@ -53,9 +53,9 @@ build_preset() {
             return 1
         }
     fi
-    cmake --build "$dir" -j"$jobs" > "$stage/logs/build.log" 2>&1 || {
+    cmake --build "$dir" --target "$target" -j"$jobs" > "$stage/logs/build.log" 2>&1 || {
         cat "$stage/logs/build.log" >&2
-        echo "release: building in $dir failed" >&2
+        echo "release: building $target in $dir failed" >&2
         return 1
     }
 }
@@ -72,9 +72,9 @@ if [ $host_build = yes ]; then
     cmake --build "$build" --target vorun64 vorun32 -j"$jobs" > "$stage/logs/build.log" 2>&1 ||
         { cat "$stage/logs/build.log" >&2; echo "release: building vorun64 and vorun32 failed" >&2; exit 1; }
 fi
-build_preset windows-x64
-build_preset windows-x86
-build_preset linux-arm64
+build_preset windows-x64 vorun64
+build_preset windows-x86 vorun32
+build_preset linux-arm64 vorun64
 
 # add_executable FOLDER FILE [STRIP]: a stripped copy, mode 755.
 add_executable() {
