@@ -81,6 +81,20 @@ file(READ ${vorun_packaging}/description32 CPACK_DEBIAN_VORUN32_DESCRIPTION)
 # wherever the i386 architecture is enabled, and they would merge into the amd64 names.
 set(CPACK_DEBIAN_VORUN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_VORUN32_PACKAGE_SHLIBDEPS OFF)
+# The ARM64 cross build packages its vorun64 as vorun for arm64. That executable is statically
+# linked, as in the archive, so that it runs on any ARM64 distribution: no Depends, and lintian
+# is told that the static linking is meant. There is no vorun32 to point to.
+if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+  set(CPACK_DEBIAN_VORUN_PACKAGE_SHLIBDEPS OFF)
+  string(REPLACE "built for x86-64," "built for ARM64," CPACK_DEBIAN_VORUN_DESCRIPTION
+         "${CPACK_DEBIAN_VORUN_DESCRIPTION}")
+  string(REGEX REPLACE " The package vorun32 adds[^.]*\\.\n*$" "\n" CPACK_DEBIAN_VORUN_DESCRIPTION
+         "${CPACK_DEBIAN_VORUN_DESCRIPTION}")
+  file(WRITE ${vorun_staged}/lintian-overrides "vorun: statically-linked-binary [usr/games/vorun64]\n")
+  install(FILES ${vorun_staged}/lintian-overrides DESTINATION share/lintian/overrides RENAME vorun
+          COMPONENT vorun)
+endif()
 set(CPACK_VORUN32_EXECUTABLE ${CMAKE_BINARY_DIR}/vorun32)
 set(CPACK_VORUN_WORK_DIR ${CMAKE_BINARY_DIR}/packaging)
 # The source archive (target package_source) holds the tracked tree, not builds or work folders.

@@ -3,7 +3,7 @@
 # runs must give the same bytes; SHA256SUMS verifies; each archive holds exactly the expected files
 # under one folder named like it, owned by 0 with one time; the documents are the tree's own (CR LF
 # for Windows); every executable is of its target's kind and plays a UCI session, the ARM64 one
-# under qemu-aarch64 and the Windows ones under Wine.
+# under qemu-aarch64 and the Windows ones under Wine. Last, the ARM64 Debian package.
 #   scripts/release-check.sh [BUILD_DIR]    (default: build; the preset builds are reused)
 set -uo pipefail
 
@@ -22,7 +22,13 @@ name=vorun-$version
 # Every entry carries the time of the commit (release.sh takes it as SOURCE_DATE_EPOCH).
 epoch=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct)}
 scratch=$(mktemp -d) || exit 2
-trap 'rm -rf "$scratch"' EXIT
+wine_started=no
+# The Wine server of this check's own prefix is stopped at the end; another one is left alone.
+cleanup() {
+    [ $wine_started = yes ] && wineserver -k 2> /dev/null && wineserver -w 2> /dev/null
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
 
 for run in first second; do
     bash "$root/scripts/release.sh" --build-dir "$build" --out "$scratch/$run" > "$scratch/$run.log" 2>&1 || {
@@ -105,8 +111,19 @@ done
 grep -q 'GNU GENERAL PUBLIC LICENSE' "$root/COPYING" && grep -q 'Version 3, 29 June 2007' "$root/COPYING" ||
     fail "COPYING is not the GPL version 3"
 
+# Wine in a prefix of its own, set up once (without the .NET and HTML engines it would offer to
+# fetch), and one server of its own kept running for the whole check, started before the prefix
+# is set up so that wineboot uses it: otherwise every start loads the prefix anew, about 1.5 s.
+export WINEPREFIX=$scratch/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+mkdir "$WINEPREFIX"
+if wineserver -p && wine_started=yes && wineboot -i > "$scratch/wineboot.log" 2>&1; then
+    echo "release-check: Wine prefix set up"
+else
+    cat "$scratch/wineboot.log" >&2
+    fail "wineboot -i failed: the Windows executables cannot run here"
+fi
+
 # Each executable: the kind `file` sees, then a session, through the emulator its target needs.
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 check_executable() {
     local path=$scratch/unpacked/$1 kind=$2
     shift 2
@@ -121,6 +138,42 @@ check_executable "linux-x86_64/$name-linux-x86_64/vorun32" "ELF 32-bit LSB execu
 check_executable "linux-arm64/$name-linux-arm64/vorun64" "ELF 64-bit LSB executable, ARM aarch64" qemu-aarch64
 check_executable "windows-x64/$name-windows-x64/vorun64.exe" "PE32+ executable (console) x86-64" wine
 check_executable "windows-x86/$name-windows-x86/vorun32.exe" "PE32 executable (console) Intel 80386" wine
+
+# The ARM64 Debian package, from the linux-arm64 build: arm64, no Depends (vorun64 is static),
+# the files of vorun with lintian's override for the static linking, no lintian error, and its
+# vorun64 plays under qemu-aarch64. cpack itself, rather than the package target, which would
+# build the tools as well.
+arm64=$root/build/linux-arm64
+deb=$arm64/vorun_${version}_arm64.deb
+rm -f "$deb"
+if cmake --build "$arm64" --target vorun64 vorun-packaging-files -j"${JOBS:-$(nproc)}" > "$scratch/arm64-package.log" 2>&1 &&
+    (cd "$arm64" && cpack -G DEB) >> "$scratch/arm64-package.log" 2>&1 && [ -f "$deb" ]; then
+    [ "$(dpkg-deb -f "$deb" Architecture)" = arm64 ] || fail "$(basename "$deb"): not for arm64"
+    [ -z "$(dpkg-deb -f "$deb" Depends)" ] || fail "$(basename "$deb"): Depends $(dpkg-deb -f "$deb" Depends)"
+    [ "$(dpkg-deb -f "$deb" Suggests)" = "polyglot, xboard | scid | pychess" ] ||
+        fail "$(basename "$deb"): Suggests $(dpkg-deb -f "$deb" Suggests)"
+    dpkg-deb -f "$deb" Description | grep -qE 'x86|vorun32' &&
+        fail "$(basename "$deb"): the description speaks of x86 or vorun32"
+    dpkg-deb -x "$deb" "$scratch/arm64-deb"
+    listed=$(cd "$scratch/arm64-deb" && find . \( -type f -o -type l \) | sed 's|^\./||' | LC_ALL=C sort)
+    wanted="usr/games/vorun64
+usr/share/doc/vorun/README.md
+usr/share/doc/vorun/changelog.gz
+usr/share/doc/vorun/copyright
+usr/share/doc/vorun/polyglot.ini
+usr/share/doc/vorun/vorun64.eng
+usr/share/lintian/overrides/vorun
+usr/share/man/man6/vorun.6.gz
+usr/share/man/man6/vorun64.6.gz"
+    [ "$listed" = "$wanted" ] || fail "$(basename "$deb") holds:"$'\n'"$listed"
+    lintian --fail-on error "$deb" 2>&1 | grep -v '^running with root privileges' | sed 's/^/release-check: /'
+    [ "${PIPESTATUS[0]}" -eq 0 ] || fail "lintian reports errors in $(basename "$deb")"
+    uci_session qemu-aarch64 "$scratch/arm64-deb/usr/games/vorun64" | sed "s|^|release-check: $(basename "$deb"): |" ||
+        fail "the session through $(basename "$deb")'s vorun64 failed"
+else
+    cat "$scratch/arm64-package.log" >&2
+    fail "the ARM64 Debian package was not made"
+fi
 
 if [ $failures -ne 0 ]; then
     echo "release-check: $failures check(s) failed" >&2

@@ -5,7 +5,7 @@
 uci_session() {
     local work output status problems=()
     work=$(mktemp -d) || return 2
-    # A first Wine start sets up its prefix, which takes a while on a small machine.
+    # Generous: a Wine start that has to set up its prefix first takes a while on a small machine.
     output=$(cd "$work" && printf 'uci\nisready\nposition startpos\ngo depth 3\nquit\n' |
         timeout 300 "$@" 2> "$work/stderr")
     status=$?
