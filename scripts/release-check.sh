@@ -23,7 +23,7 @@ name=vorun-$version
 epoch=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct)}
 scratch=$(mktemp -d) || exit 2
 wine_started=no
-# The Wine server of this check's own prefix is stopped at the end; another one is left alone.
+# The Wine server this check started is stopped at the end.
 cleanup() {
     [ $wine_started = yes ] && wineserver -k 2> /dev/null && wineserver -w 2> /dev/null
     rm -rf "$scratch"
@@ -111,16 +111,21 @@ done
 grep -q 'GNU GENERAL PUBLIC LICENSE' "$root/COPYING" && grep -q 'Version 3, 29 June 2007' "$root/COPYING" ||
     fail "COPYING is not the GPL version 3"
 
-# Wine in a prefix of its own, set up once (without the .NET and HTML engines it would offer to
-# fetch), and one server of its own kept running for the whole check, started before the prefix
-# is set up so that wineboot uses it: otherwise every start loads the prefix anew, about 1.5 s.
-export WINEPREFIX=$scratch/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-mkdir "$WINEPREFIX"
-if wineserver -p && wine_started=yes && wineboot -i > "$scratch/wineboot.log" 2>&1; then
-    echo "release-check: Wine prefix set up"
+# Wine in the tree's own prefix, build/wine-prefix (the cross-build check's too), set up once
+# (without the .NET and HTML engines it would offer to fetch), and one server kept running for
+# the whole check, started before a new prefix is set up so that wineboot leaves it running:
+# otherwise every start loads the prefix anew, about 1.5 s each.
+export WINEPREFIX=$root/build/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+mkdir -p "$WINEPREFIX"
+# A server that an earlier Wine start left is given a while to end first.
+if ! wineserver -p 2> /dev/null && ! { timeout 30 wineserver -w; wineserver -p; }; then
+    fail "wineserver -p failed (is a check already running Wine in $WINEPREFIX?)"
 else
-    cat "$scratch/wineboot.log" >&2
-    fail "wineboot -i failed: the Windows executables cannot run here"
+    wine_started=yes
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        echo "release-check: setting up the Wine prefix $WINEPREFIX"
+        wineboot -i > "$scratch/wineboot.log" 2>&1 || { cat "$scratch/wineboot.log" >&2; fail "wineboot -i failed"; }
+    fi
 fi
 
 # Each executable: the kind `file` sees, then a session, through the emulator its target needs.
