@@ -8,7 +8,9 @@ if(CMAKE_SCRIPT_MODE_FILE)
     if(CHECK)
       set(flags --check)
     endif()
-    execute_process(COMMAND ${PERFT} ${flags} ${depth} ${fen}
+    # RUNNER: a cross build's emulator (Wine, qemu-user), as one space-separated command.
+    separate_arguments(runner UNIX_COMMAND "${RUNNER}")
+    execute_process(COMMAND ${runner} ${PERFT} ${flags} ${depth} ${fen}
                     OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
     string(STRIP "${out}" out)
     string(REGEX MATCH "[^\n]*$" last "${out}")
@@ -39,6 +41,7 @@ endif()
 
 set(perft_driver ${CMAKE_CURRENT_LIST_FILE})
 set(perft_tool $<TARGET_FILE:vorun-perft${VORUN_SUFFIX}>)
+string(REPLACE ";" " " perft_runner "${CMAKE_CROSSCOMPILING_EMULATOR}")
 
 # name, FEN, then depth/count pairs: the quick depths of every run.
 set(perft_start "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1")
@@ -82,7 +85,7 @@ foreach(case IN LISTS perft_cases)
   endif()
   add_test(NAME ${name}
            COMMAND ${CMAKE_COMMAND} -DPERFT=${perft_tool} -DDEPTH=${depth} "-DFEN=${perft_${position}}"
-                   -DEXPECTED=${expected} -DCHECK=${check} -P ${perft_driver})
+                   -DEXPECTED=${expected} -DCHECK=${check} "-DRUNNER=${perft_runner}" -P ${perft_driver})
   if(labels)
     set_tests_properties(${name} PROPERTIES LABELS "${labels}")
   endif()
@@ -90,4 +93,4 @@ endforeach()
 
 add_test(NAME perft${VORUN_BITS}-suite-d3-check
          COMMAND ${CMAKE_COMMAND} -DPERFT=${perft_tool} -DDEPTH=3 -DEPD=${CMAKE_SOURCE_DIR}/tests/data/perft-suite.epd
-                 -DCHECK=ON -P ${perft_driver})
+                 -DCHECK=ON "-DRUNNER=${perft_runner}" -P ${perft_driver})

@@ -3,6 +3,7 @@
 # tests/data/bench-signature.txt.
 #   scripts/bench-check.sh [BUILD_DIR]       configure and build if needed, check both builds
 #   scripts/bench-check.sh --binary BENCH... check the given bench programs only
+# VORUN_RUNNER, when set, is the command that runs them (wine, qemu-aarch64) for a cross build.
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 expected=$(tr -d ' \n\r' < "$root/tests/data/bench-signature.txt")
@@ -27,7 +28,7 @@ fi
 status=0
 report=""
 for bench in $benches; do
-    output=$(timeout 600 "$bench")
+    output=$(timeout 1200 ${VORUN_RUNNER:-} "$bench")
     run=$?
     got=$(printf '%s\n' "$output" | sed -n 's/^signature //p')
     report="$report

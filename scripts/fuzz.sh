@@ -34,7 +34,7 @@ esac
 # clang with its sanitizer and fuzzer runtimes (both architectures are in libclang-rt-14-dev),
 # and the 32-bit C++ library that clang -m32 links against; scripts/install-deps.sh installs them.
 need=()
-for package in clang libclang-rt-14-dev g++-multilib; do
+for package in clang libclang-rt-14-dev g++-12-multilib; do
   dpkg -s "$package" >/dev/null 2>&1 || need+=("$package")
 done
 if [ ${#need[@]} -gt 0 ]; then
@@ -47,12 +47,22 @@ mkdir -p "$work"
 
 flags_64=(-m64)
 flags_32=(-m32 -msse2 -mfpmath=sse)
+# The kernel's asm headers for -m32, which only gcc-multilib links into /usr/include (see
+# CMakeLists.txt): the same link here, searched last.
+kernel_asm=/usr/include/$(gcc -print-multiarch)/asm
+if [ ! -e /usr/include/asm ] && [ -d "$kernel_asm" ]; then
+  mkdir -p "$work/include32"
+  ln -sfn "$kernel_asm" "$work/include32/asm"
+  flags_32+=(-idirafter "$work/include32")
+fi
 common=(-std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined
         -fno-sanitize-recover=all -DVORUN_EXIT_HOOK -I"$root/src" -Wall -Wextra)
 
-# The engine's sources, less its entry point and its reader of the real standard input.
+# The engine's sources, less its entry point, its Windows calls and its reader of the real
+# standard input.
 engine_sources() {
-  find "$root/src" -name '*.cpp' ! -path '*/uci/main.cpp' ! -path '*/io/input.cpp' | sort
+  find "$root/src" -name '*.cpp' ! -path '*/uci/main.cpp' ! -path '*/io/input.cpp' ! -name '*_windows.cpp' \
+    | sort
 }
 
 build() {

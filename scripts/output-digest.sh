@@ -6,6 +6,10 @@
 #   scripts/output-digest.sh --binary ENGINE...        check the given engines only
 #   scripts/output-digest.sh --update [BUILD_DIR]      rewrite the digest file; the builds must agree
 #   scripts/output-digest.sh --record-games ENGINE     play tests/data/digest-games.cmds anew
+# VORUN_RUNNER, when set, is the command that runs the engines (wine, qemu-aarch64) for a cross
+# build. The bench set also gives the bench signature (the last iteration's node figure of each
+# search, summed), checked against tests/data/bench-signature.txt (or --signature N): a build
+# without the bench tool (Windows) is checked this way.
 # --digests FILE reads (or with --update writes) another digest file. The masked outputs are kept
 # in output-digest/ beside each engine, for a diff against an older build.
 set -uo pipefail
@@ -18,6 +22,7 @@ games="$data/digest-games.cmds"
 sets=(bench suite games odd)
 set_timeout=300 # seconds for one set, far above its run time, in case a search never ends
 
+expected_signature=$(tr -d ' \n\r' < "$data/bench-signature.txt")
 action=check # or update, record
 binary=false
 args=()
@@ -27,6 +32,7 @@ while [ $# -gt 0 ]; do
         --update) action=update ;;
         --record-games) action=record binary=true ;;
         --digests) digests=${2:?--digests needs a file}; shift ;;
+        --signature) expected_signature=${2:?--signature needs a number}; shift ;;
         -*) echo "output-digest: unknown option $1" >&2; exit 2 ;;
         *) args+=("$1") ;;
     esac
@@ -67,7 +73,7 @@ start_engine() {
     rm -f "$work/to" "$work/from" "$work/status"
     mkfifo "$work/to" "$work/from" || return 2
     (
-        cd "$3" && timeout "$set_timeout" "$1"
+        cd "$3" && timeout "$set_timeout" ${VORUN_RUNNER:-} "$1"
         echo $? > "$work/status"
     ) < "$work/to" | tee "$2" | grep --line-buffered '^bestmove' > "$work/from" &
     engine_job=$!
@@ -217,6 +223,15 @@ for engine in "${engines[@]}"; do
         fi
         read -r digest lines searches seconds <<< "$result"
         echo "$engine: $name $digest ($lines lines, $searches searches, $seconds s)"
+        if [ "$name" = bench ]; then
+            signature=$(awk '/^info  nps / { for (i = 1; i < NF; ++i) if ($i == "nodes") last = $(i + 1) }
+                             /^bestmove / { sum += last; last = 0 } END { print sum + 0 }' "$out")
+            echo "$engine: bench signature $signature"
+            if [ "$signature" != "$expected_signature" ]; then
+                echo "BENCH SIGNATURE MISMATCH: $engine: got $signature, expected $expected_signature" >&2
+                status=1
+            fi
+        fi
         if [ "$action" = update ]; then
             if [ -z "${got[$name]:-}" ]; then
                 got[$name]=$digest

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds vorun64 and vorun32 with every test and runs them, then the same under AddressSanitizer and
+# Builds vorun64 and vorun32 with every test and runs them, then checks the Windows and ARM64
+# executables under Wine and qemu-user, then the same native tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer, then the bench signature, the output digests, a short fuzz run and a
 # short match.
 # Stops at the first failing stage with its exit status; prints one summary line per stage.
@@ -89,7 +90,9 @@ stage dependencies bash scripts/install-deps.sh
 stage layers bash scripts/check-layers.sh
 stage build build_release
 stage tests run_ctest build
+stage cross bash scripts/cross-check.sh build
 stage package bash scripts/package-check.sh build
+stage release bash scripts/release-check.sh build
 
 if ! sanitizer_32_works; then
     asan_32=OFF

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
+#include <chrono>
 #include <string>
 
 #include "board/attacks.h"
@@ -117,15 +117,13 @@ int main(int argc, char** argv) {
     recount_evaluation_sums(bitboard);
     compute_hash_key(zobrist);
 
-    timespec start{}, end{};
-    clock_gettime(CLOCK_MONOTONIC, &start);
+    const auto start = std::chrono::steady_clock::now();
     const unsigned long long leaves =
         checking ? (bitboard.colour_move == white ? perft<white, Eval_sums::kept>(depth, 0, divide)
                                                   : perft<black, Eval_sums::kept>(depth, 0, divide))
                  : (bitboard.colour_move == white ? perft<white, Eval_sums::left>(depth, 0, divide)
                                                   : perft<black, Eval_sums::left>(depth, 0, divide));
-    clock_gettime(CLOCK_MONOTONIC, &end);
-    const double seconds = static_cast<double>(end.tv_sec - start.tv_sec) + (end.tv_nsec - start.tv_nsec) / 1e9;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::fprintf(stderr, "time %.3f s, %.0f leaves/s\n", seconds, seconds > 0 ? static_cast<double>(leaves) / seconds : 0.0);
     if (checking) std::printf("check: %llu faults\n", faults);
     std::printf("%llu\n", leaves);

@@ -1,21 +1,21 @@
 // Key table drawing and the full key computation.
 #include "board/zobrist.h"
 
-#include <cstdlib>
 
 namespace vorun {
 
 Zobrist zobrist;
+Glibc_random key_random;
 
 void init_keys() {
     for (int colour = 0; colour < 2; ++colour)
         for (int type = 1; type <= 6; ++type)
             for (int square = 0; square < 64; ++square) {
-                const U64 r1 = static_cast<U64>(std::rand());
-                const U64 r2 = static_cast<U64>(std::rand());
-                const U64 r3 = static_cast<U64>(std::rand());
-                const U64 r4 = static_cast<U64>(std::rand());
-                const U64 r5 = static_cast<U64>(std::rand());
+                const U64 r1 = static_cast<U64>(key_random.next());
+                const U64 r2 = static_cast<U64>(key_random.next());
+                const U64 r3 = static_cast<U64>(key_random.next());
+                const U64 r4 = static_cast<U64>(key_random.next());
+                const U64 r5 = static_cast<U64>(key_random.next());
                 zobrist.piece_key[colour][type][square] = r1 ^ (r2 << 15) ^ (r3 << 31) ^ (r4 << 47) ^ (r5 << 59);
             }
 }

@@ -5,6 +5,7 @@
 #include "board/bitboard.h"
 #include "board/colour.h"
 #include "board/move.h"
+#include "board/random.h"
 
 namespace vorun {
 
@@ -28,11 +29,14 @@ struct Zobrist {
 
 extern Zobrist zobrist;
 
+// The sequence init_keys draws from; a second uci continues it.
+extern Glibc_random key_random;
+
 constexpr U64 passage_term(U8 x, U8 y) {
     return passage_key ^ (U64{x} ^ passage_x_key) ^ (U64{y} ^ passage_y_key);
 }
 
-// Draws the piece keys from the C library's generator, continuing its sequence.
+// Draws the piece keys from key_random, continuing its sequence.
 void init_keys();
 
 // Recomputes bitboard.hash_key from scratch.

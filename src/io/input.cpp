@@ -1,12 +1,10 @@
-// Buffered reading of standard input with getline's rules for long lines.
+// Buffered reading of standard input with getline's rules for long lines; a line may end in
+// CR LF as well as LF.
 #include "io/input.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <poll.h>
-#include <sys/select.h>
-#include <unistd.h>
+
+#include "io/system.h"
 
 namespace vorun {
 
@@ -21,45 +19,23 @@ std::size_t chunk_end = 0;
 bool at_end = false;
 bool failed = false;
 
-// 1 when standard input is ready: a read would not wait. A failed test leaves the set as it
-// was and so answers 1, and the read then meets the failure; an interrupted one is retried.
-int input_available() {
-    fd_set read_set;
-    const int descriptor = fileno(stdin);
-    int ready;
-    do {
-        FD_ZERO(&read_set);
-        FD_SET(descriptor, &read_set);
-        timeval no_wait{0, 0};
-        ready = select(16, &read_set, nullptr, nullptr, &no_wait);
-    } while (ready < 0 && errno == EINTR);
-    return FD_ISSET(descriptor, &read_set) ? 1 : 0;
-}
-
-// Moves the unread bytes to the front of the chunk and appends what one read gives. A non-
-// blocking input with nothing to read is waited for when `wait` is set, else left for later.
-// False when nothing came and the input has not ended.
+// Moves the unread bytes to the front of the chunk and appends what one read gives; without
+// `wait`, nothing that has not arrived yet is waited for. False when nothing came and the input
+// has not ended.
 bool fill(bool wait) {
     if (chunk_start > 0) {
         std::memmove(chunk, chunk + chunk_start, chunk_end - chunk_start);
         chunk_end -= chunk_start;
         chunk_start = 0;
     }
-    for (;;) {
-        const ssize_t n = ::read(0, chunk + chunk_end, sizeof chunk - chunk_end);
-        if (n > 0) {
-            chunk_end += static_cast<std::size_t>(n);
-            return true;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!wait) return false;
-            pollfd readable{0, POLLIN, 0};
-            if (::poll(&readable, 1, -1) >= 0 || errno == EINTR) continue;
-        }
-        at_end = true;
+    const std::ptrdiff_t n = read_input(chunk + chunk_end, sizeof chunk - chunk_end, wait);
+    if (n > 0) {
+        chunk_end += static_cast<std::size_t>(n);
         return true;
     }
+    if (n == static_cast<std::ptrdiff_t>(Read_result::nothing)) return false;
+    at_end = true;
+    return true;
 }
 
 // Next byte without consuming it; -1 at end of input.
@@ -93,6 +69,8 @@ bool read_line(char* line) {
         }
         if (c == '\n') {
             ++chunk_start;
+            // Hosts on Windows end lines with CR LF; that CR is the line end, not the line's.
+            if (length > 0 && line[length - 1] == '\r') --length;
             line[length] = '\0';
             return true;
         }
@@ -110,7 +88,7 @@ Line_poll poll_line(char* line) {
     if (failed) return Line_poll::ended;
     // Read on while bytes keep coming: the end of input after a last line without its line
     // feed is seen by this poll, not the next.
-    while (!line_decided() && input_available() == 1 && fill(false)) {
+    while (!line_decided() && input_ready() && fill(false)) {
     }
     if (!line_decided()) return Line_poll::nothing;
     return read_line(line) ? Line_poll::line : Line_poll::ended;

@@ -1,30 +1,14 @@
-// Standard output through write(2): the streams are unbuffered, replies go out at once.
+// Replies composed in fixed storage and written at once: nothing waits in a stream buffer.
 #include "io/output.h"
 
-#include <cerrno>
-#include <poll.h>
-#include <unistd.h>
-
 #include "io/process.h"
+#include "io/system.h"
 
 namespace vorun {
 
 void write_out(const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(1, data, size);
-        if (n >= 0) {
-            data += n;
-            size -= static_cast<std::size_t>(n);
-            continue;
-        }
-        if (errno == EINTR) continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            pollfd writable{1, POLLOUT, 0};
-            if (::poll(&writable, 1, -1) >= 0 || errno == EINTR) continue;
-        }
-        // The host has gone: no reply can reach it any more, so searching on would be wasted.
-        end_process(1);
-    }
+    // The host has gone: no reply can reach it any more, so searching on would be wasted.
+    if (!write_output(data, size)) end_process(1);
 }
 
 Output_line& Output_line::text(std::string_view s) {

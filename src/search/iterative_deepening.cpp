@@ -1,9 +1,6 @@
 // Iterative deepening and the root search, with the driver's consistency checks.
 #include "search/iterative_deepening.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "board/attacks.h"
 #include "board/colour.h"
 #include "board/make_move.h"
@@ -17,6 +14,7 @@
 #include "search/score.h"
 #include "search/search_state.h"
 #include "io/output.h"
+#include "io/system.h"
 
 namespace vorun {
 
@@ -159,9 +157,7 @@ int root_search_black(Root_best& best, int, int, U8 depth) { return root_search<
 
 void iterative_deepening(Go_params& params, U8 depth_limit, double time_budget) {
     Bitboard& b = bitboard;
-    // The log is opened through the descriptor call: a stream would allocate its record. Not
-    // blocking: a FIFO without a reader fails at once instead of holding the search forever.
-    const int log = open("_TEST_DEEPENING.txt", O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK, 0666);
+    open_search_log();
 
     search_state.time_limit = hard_limit_factor * time_budget;
     b.value_white_material = material_of_pieces(b.white_piece);
@@ -238,7 +234,7 @@ void iterative_deepening(Go_params& params, U8 depth_limit, double time_budget) 
         if (to(best_move) != root_best.best_to) message("ERROR to(in Iterative_Deepening)\n");
     }
     search_waits_for_command = false;
-    if (log >= 0) close(log);
+    close_search_log();
 }
 
 } // namespace vorun

@@ -3,11 +3,11 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "hash/hash.h"
 #include "io/output.h"
 #include "io/process.h"
+#include "io/system.h"
 
 namespace vorun {
 
@@ -15,12 +15,6 @@ Search_state search_state;
 bool search_waits_for_command = false;
 std::int64_t clock_start = 0;
 std::int64_t clock_now = 0;
-
-std::int64_t processor_time_us() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<std::int64_t>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
-}
 
 double elapsed_since_start(std::int64_t now) {
     const double elapsed = static_cast<double>(now - clock_start) / 1000000.0;

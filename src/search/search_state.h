@@ -5,6 +5,7 @@
 
 #include "board/bitboard.h"
 #include "io/input.h"
+#include "io/system.h" // processor_time_us, the iteration clock's source
 
 namespace vorun {
 
@@ -26,9 +27,6 @@ extern Search_state search_state;
 extern bool search_waits_for_command;
 extern std::int64_t clock_start; // processor time at the start of the running iteration, microseconds
 extern std::int64_t clock_now;
-
-// Processor time of the process in microseconds, as a 64-bit count that does not wrap.
-std::int64_t processor_time_us();
 
 // Seconds since clock_start, at least 0.01.
 double elapsed_since_start(std::int64_t now);

@@ -60,18 +60,25 @@ constexpr const char* start_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w
 
 } // namespace
 
-TEST(Keys, DrawnFromRandFiveAtATimeInTableOrder) {
+// The keys come from the project's copy of glibc's unseeded rand(), so that every platform
+// draws the same ones; here, on glibc, the copy must agree with the real thing.
+TEST(Keys, GeneratorRepeatsTheUnseededCLibrarySequence) {
+    Glibc_random copy;
+    std::srand(1); // the sequence an unseeded generator starts with
+    for (int i = 0; i < 1000000; ++i) ASSERT_EQ(copy.next(), std::rand()) << "draw " << i;
+}
+
+TEST(Keys, DrawnFiveAtATimeInTableOrder) {
     set_position(start_fen); // draws the keys of the test program if nothing has yet
     const Zobrist saved = zobrist;
+    Glibc_random sequence = key_random;
 
-    auto next_key = [] {
+    auto next_key = [&sequence] {
         U64 r[5];
-        for (U64& v : r) v = static_cast<U64>(std::rand());
+        for (U64& v : r) v = static_cast<U64>(sequence.next());
         return r[0] ^ (r[1] << 15) ^ (r[2] << 31) ^ (r[3] << 47) ^ (r[4] << 59);
     };
-    std::srand(1); // the sequence an unseeded generator starts with
     init_keys();
-    std::srand(1);
     for (int colour = 0; colour < 2; ++colour) {
         for (int square = 0; square < 64; ++square) EXPECT_EQ(piece_key[colour][0][square], 0u);
         for (int type = 1; type <= 6; ++type)
@@ -82,8 +89,6 @@ TEST(Keys, DrawnFromRandFiveAtATimeInTableOrder) {
     const U64 first = piece_key[0][1][0];
     init_keys();
     EXPECT_NE(piece_key[0][1][0], first);
-    std::srand(1);
-    for (int i = 0; i < 2 * 6 * 64; ++i) next_key();
     EXPECT_EQ(piece_key[0][1][0], next_key());
 
     zobrist = saved;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks scripts/output-digest.sh against a stand-in engine whose nps figure changes from run to
-# run: it must pass a run that matches, and fail, naming the set, on a changed move, a changed
-# digest file, an engine that dies, and builds that disagree during --update.
+# run: it must pass a run that matches, and fail, naming the set, on a changed move, a wrong bench
+# signature, a changed digest file, an engine that dies, and builds that disagree during --update.
 set -uo pipefail
 
 script="$(cd "$(dirname "$0")/../.." && pwd)/scripts/output-digest.sh"
@@ -45,21 +45,24 @@ expect() {
 }
 
 digests="$work/digests.txt"
-expect update 0 "wrote $digests" bash "$script" --update --digests "$digests" --binary "$work/good"
+expect update 0 "wrote $digests" bash "$script" --signature 465 --update --digests "$digests" --binary "$work/good"
 cp "$digests" "$work/digests-before.txt"
-expect match 0 "output digests match" bash "$script" --digests "$digests" --binary "$work/good"
+expect match 0 "output digests match" bash "$script" --signature 465 --digests "$digests" --binary "$work/good"
+# The stand-in's bench nodes are 1 to 30 (sum 465); any other expected signature must fail.
+expect signature 1 "BENCH SIGNATURE MISMATCH: $work/good: got 465, expected 466" \
+    bash "$script" --signature 466 --digests "$digests" --binary "$work/good"
 expect changed-move 1 "MISMATCH: set suite, $work/suite-move" \
-    bash "$script" --digests "$digests" --binary "$work/suite-move"
+    bash "$script" --signature 465 --digests "$digests" --binary "$work/suite-move"
 if grep -q "MISMATCH: set bench" "$work/changed-move.log"; then
     echo "FAILED: changed-move also blamed the bench set, which the change does not reach"
     failed=1
 fi
 expect crash 1 "set bench: exit status 3 after 9 of 30 searches" \
-    bash "$script" --digests "$digests" --binary "$work/bench-crash"
+    bash "$script" --signature 465 --digests "$digests" --binary "$work/bench-crash"
 sed 's/^games [0-9a-f]/games x/' "$work/digests-before.txt" > "$work/tampered.txt"
-expect tampered 1 "MISMATCH: set games, $work/good" bash "$script" --digests "$work/tampered.txt" --binary "$work/good"
+expect tampered 1 "MISMATCH: set games, $work/good" bash "$script" --signature 465 --digests "$work/tampered.txt" --binary "$work/good"
 expect builds-differ 1 "DIFFERS BETWEEN BUILDS: set suite" \
-    bash "$script" --update --digests "$digests" --binary "$work/good" "$work/suite-move"
+    bash "$script" --signature 465 --update --digests "$digests" --binary "$work/good" "$work/suite-move"
 if ! cmp -s "$digests" "$work/digests-before.txt"; then
     echo "FAILED: builds-differ rewrote the digest file"
     failed=1

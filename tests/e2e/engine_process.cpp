@@ -17,7 +17,15 @@
 
 namespace vorun_test {
 
-const char* engine_path() { return VORUN_ENGINE_PATH; }
+// VORUN_ENGINE, when set, names what to start instead of this build's engine: a script that runs
+// a cross-built engine under its emulator, or through a relay that gives it Windows pipes.
+const char* engine_path() {
+    static const char* const path = [] {
+        const char* chosen = std::getenv("VORUN_ENGINE");
+        return chosen != nullptr && *chosen != '\0' ? chosen : VORUN_ENGINE_PATH;
+    }();
+    return path;
+}
 
 const std::string identification = "id name Vorun_x1_0_Beta\n"
                                    "id author Velmor\n"
@@ -60,7 +68,9 @@ Engine_process::Engine_process(const Engine_options& options) {
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
-        dup2(in_pipe[0], 0);
+        const int in = options.input_file == nullptr ? in_pipe[0] : open(options.input_file, O_RDONLY);
+        if (in < 0 || dup2(in, 0) < 0) _exit(127);
+        if (in != in_pipe[0]) close(in);
         const int out = options.output_file == nullptr ? out_pipe[1] : open(options.output_file, O_WRONLY);
         if (out < 0 || dup2(out, 1) < 0) _exit(127);
         if (out != out_pipe[1]) close(out);

@@ -14,7 +14,8 @@ extern const std::string identification;
 // The output split at line feeds (the feeds dropped).
 std::vector<std::string> lines_of(const std::string& text);
 
-// Path of the engine under test (vorun64 or vorun32, fixed when the test binary is built).
+// Path of the engine under test: vorun64 or vorun32, fixed when the test binary is built, or
+// the program named by the environment variable VORUN_ENGINE.
 const char* engine_path();
 
 struct Run_result {
@@ -30,6 +31,7 @@ struct Engine_options {
     bool non_blocking_input = false;   // its end of the input pipe is non-blocking
     bool non_blocking_output = false;  // its end of the output pipe is non-blocking
     const char* output_file = nullptr; // standard output opened on this file instead of a pipe
+    const char* input_file = nullptr;  // standard input read from this file instead of the pipe
     bool fifo_log = false;             // its log file is a FIFO that nobody reads
     bool default_sigpipe = false;      // SIGPIPE at its default action instead of ignored
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "e2e/engine_process.h"
@@ -186,7 +187,7 @@ TEST(Go, StopReadDuringTheSearch) {
     // Every poll reads one line, so the lines before "stop" move the point where it lands;
     // other lines are dropped, never answered and never run after the search.
     const char* const before_stop[] = {"", "isready\n", "isready\nucinewgame\n", "position startpos moves e2e4\nstop \n",
-                                       "go depth 1\nstop\r\nquit \nisready\n"};
+                                       "go depth 1\nstop\r\r\nquit \nisready\n"};
     for (const char* junk : before_stop) {
         SCOPED_TRACE(junk);
         const auto r = run_engine(std::string("uci\nposition startpos\ngo depth 40\n") + junk + "stop\n");
@@ -230,6 +231,26 @@ TEST(Go, QuitDuringASearchEndsTheProcess) {
     ASSERT_GE(out.size(), message.size());
     EXPECT_EQ(out.substr(out.size() - message.size()), message);
     EXPECT_EQ(out.find("bestmove"), std::string::npos);
+}
+
+// A host may hand over a file: every line is there at once, and the search still reads its own.
+TEST(Go, StopAndQuitAreReadFromAFileDuringASearch) {
+    char path[] = "/tmp/vorun-input-XXXXXX";
+    const int descriptor = mkstemp(path);
+    ASSERT_GE(descriptor, 0);
+    const std::string input = "uci\nposition startpos\ngo infinite\nstop\nisready\ngo infinite\nquit\n";
+    ASSERT_EQ(write(descriptor, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    close(descriptor);
+    Engine_process engine({.input_file = path});
+    EXPECT_EQ(engine.wait_exit(30), 1) << "-1000: a search from a file never ended";
+    unlink(path);
+    const std::string& out = engine.output();
+    EXPECT_EQ(out.find("bestmove"), out.rfind("bestmove")) << out;
+    const std::size_t ready = out.find("readyok \n\n");
+    EXPECT_LT(out.find("bestmove"), ready) << out;
+    const std::string message = "Vorun: quit command. I am terminated.\n";
+    ASSERT_GE(out.size(), message.size());
+    EXPECT_EQ(out.substr(out.size() - message.size()), message);
 }
 
 TEST(Go, ClockGameAnswersWithinItsTime) {

@@ -110,6 +110,39 @@ TEST(HostFaults, EngineEndsPromptlyAndAnswersWhatItStillCan) {
           pause(0.3), send("quit\n")},
          0,
          1},
+        // A partial line never holds up a search, and is not lost: it is read once it is whole.
+        {"partial line during go movetime, completed after the search",
+         {},
+         {send(opening + "go movetime 300\nisrea"), wait_for("bestmove"), send("dy\n"), wait_for("readyok"),
+          close_input()},
+         0,
+         1,
+         {},
+         {"readyok "}},
+        {"partial stop during go infinite, completed later",
+         {},
+         {send(opening + "go infinite\n"), wait_for("info currmove"), send("sto"), stays_silent("bestmove", 0.5),
+          send("p\n"), wait_for("bestmove"), close_input()},
+         0,
+         1},
+        // Standard output fails for good: the host has gone, the engine goes too.
+        {"output closed during go infinite, SIGPIPE ignored",
+         {},
+         {send(opening + "go infinite\n"), wait_for("info currmove"), close_output()},
+         1,
+         0},
+        {"both pipes closed during go infinite, SIGPIPE ignored",
+         {},
+         {send(opening + "go infinite\n"), wait_for("info currmove"), close_output(), close_input()},
+         1,
+         0},
+    };
+    for (const Fault_case& c : cases) run_case(c);
+}
+
+// What only a POSIX host can hand over: a FIFO, non-blocking descriptors, a full device, SIGPIPE.
+TEST(HostFaults, PosixHandlesNeverHoldTheEngine) {
+    const Fault_case cases[] = {
         {"log file a FIFO without a reader", {.fifo_log = true}, {send(opening + "go depth 1\nquit\n")}, 1, 1, 1},
         // Nothing to read yet on a non-blocking input is not the end of it.
         {"non-blocking input with commands arriving later",
@@ -121,16 +154,7 @@ TEST(HostFaults, EngineEndsPromptlyAndAnswersWhatItStillCan) {
          1,
          {},
          {"readyok "}},
-        // A partial line never holds up a search, and is not lost: it is read once it is whole.
-        {"partial line during go movetime, completed after the search",
-         {},
-         {send(opening + "go movetime 300\nisrea"), wait_for("bestmove"), send("dy\n"), wait_for("readyok"),
-          close_input()},
-         0,
-         1,
-         {},
-         {"readyok "}},
-        {"partial stop during go infinite, completed later",
+        {"partial stop on a non-blocking input during go infinite, completed later",
          {.non_blocking_input = true},
          {send(opening + "go infinite\n"), wait_for("info currmove"), send("sto"), stays_silent("bestmove", 0.5),
           send("p\n"), wait_for("bestmove"), close_input()},
@@ -138,16 +162,6 @@ TEST(HostFaults, EngineEndsPromptlyAndAnswersWhatItStillCan) {
          1},
         // Standard output fails for good: the host has gone, the engine goes too.
         {"output to /dev/full", {.output_file = "/dev/full"}, {send(opening + "go infinite\n")}, 1, 0},
-        {"output closed during go infinite, SIGPIPE ignored",
-         {},
-         {send(opening + "go infinite\n"), wait_for("info currmove"), close_output()},
-         1,
-         0},
-        {"both pipes closed during go infinite, SIGPIPE ignored",
-         {},
-         {send(opening + "go infinite\n"), wait_for("info currmove"), close_output(), close_input()},
-         1,
-         0},
         {"output closed during go infinite, SIGPIPE at its default",
          {.default_sigpipe = true},
          {send(opening + "go infinite\n"), wait_for("info currmove"), close_output()},

@@ -190,7 +190,8 @@ TEST(Poll, WhiteNodesLookAtTheInputEveryFiftyThousandAndFirstEntry) {
         {white_fen, 50000, "stop\n", -15, 0, 50001},
         {white_fen, 50001, "stop\n", -15, 1, 1},
         {white_fen, 50001, "stop \n", -15, 0, 1},
-        {white_fen, 50001, "stop\r\n", -15, 0, 1},
+        {white_fen, 50001, "stop\r\n", -15, 1, 1},   // a Windows host's line end
+        {white_fen, 50001, "stop\r\r\n", -15, 0, 1}, // only the CR before the line feed goes
         {white_fen, 50001, "isready\nstop\n", -15, 0, 1}, // one line per poll
         {white_fen, 50001, "", 0, 0, 1},                    // a limit of 0 is no limit
         {white_fen, 50001, "", 0.005, 1, 1},                // elapsed counts as at least 0.01

@@ -1,0 +1,36 @@
+// What the engine asks of the operating system. Each platform has its own file behind this
+// header (system_posix.cpp, system_windows.cpp); nothing else in the engine knows which it is.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vorun {
+
+// What one read of standard input gave.
+enum class Read_result : int {
+    nothing = -1, // only without waiting: no byte has arrived yet
+    ended = 0,    // end of input, or an error that no later read would mend
+};
+
+// Reads up to `room` bytes of standard input into `into`; returns how many (at least 1), or
+// one of Read_result's values. With `wait` it waits for a byte as long as it takes.
+std::ptrdiff_t read_input(char* into, std::size_t room, bool wait);
+
+// True when a read would not wait: a byte is there, or the input has ended or failed.
+bool input_ready();
+
+// Writes all the bytes to standard output as they are (no line-end translation), waiting
+// while the output is full. False when the output has failed for good.
+bool write_output(const char* data, std::size_t size);
+
+// Processor time of the process, user plus system, in microseconds.
+std::int64_t processor_time_us();
+
+// Opens the search log file in the working directory for appending, creating it when it is
+// missing, and closes it again. The open never waits (on a FIFO without a reader it fails at
+// once) and never keeps a second engine in the same folder out; a failed open is ignored.
+void open_search_log();
+void close_search_log();
+
+} // namespace vorun
