@@ -10,6 +10,7 @@
 
 #include "board/attacks.h"
 #include "board/make_move.h"
+#include "board/record.h"
 #include "board/zobrist.h"
 #include "movegen/generate.h"
 #include "uci/position.h"
@@ -21,27 +22,6 @@ namespace {
 Move_list lists[ply_slots];
 bool checking = false;
 unsigned long long faults = 0;
-
-U16 recount(const U64* pieces) {
-    int sum = 0;
-    for (int t = pawn; t <= queen; ++t) sum += piece_value[t] * __builtin_popcountll(pieces[t]);
-    return static_cast<U16>(sum);
-}
-
-bool same_position(const Bitboard& a, const Bitboard& b) {
-    return a.all_piece == b.all_piece && a.all_white_piece == b.all_white_piece &&
-           a.all_black_piece == b.all_black_piece &&
-           std::memcmp(a.white_piece, b.white_piece, sizeof a.white_piece) == 0 &&
-           std::memcmp(a.black_piece, b.black_piece, sizeof a.black_piece) == 0 &&
-           std::memcmp(a.white_name_from_coord, b.white_name_from_coord, 64) == 0 &&
-           std::memcmp(a.black_name_from_coord, b.black_name_from_coord, 64) == 0 && a.colour_move == b.colour_move &&
-           a.taking_passage_yes == b.taking_passage_yes && a.taking_passage_x == b.taking_passage_x &&
-           a.taking_passage_y == b.taking_passage_y && a.castling_Q == b.castling_Q && a.castling_K == b.castling_K &&
-           a.castling_q == b.castling_q && a.castling_k == b.castling_k && a.hash_key == b.hash_key &&
-           a.value_white_material == b.value_white_material && a.value_black_material == b.value_black_material &&
-           a.minor_square_sum == b.minor_square_sum &&
-           std::memcmp(a.files_occupied, b.files_occupied, sizeof a.files_occupied) == 0;
-}
 
 void fault(const char* what, Move m) {
     ++faults;
@@ -70,7 +50,8 @@ unsigned long long perft(int depth, U8 ply, bool divide) {
                 const U64 incremental = b.hash_key;
                 compute_hash_key(zobrist);
                 if (incremental != b.hash_key) fault("incremental key differs from full key", list.move[i]);
-                if (recount(b.white_piece) != b.value_white_material || recount(b.black_piece) != b.value_black_material)
+                if (count_material(b.white_piece) != b.value_white_material ||
+                    count_material(b.black_piece) != b.value_black_material)
                     fault("material sums differ from a recount", list.move[i]);
                 if (!evaluation_sums_agree(b)) fault("evaluation sums differ from a recount", list.move[i]);
                 if (b.all_piece != (b.all_white_piece | b.all_black_piece)) fault("all_piece out of step", list.move[i]);
@@ -85,7 +66,7 @@ unsigned long long perft(int depth, U8 ply, bool divide) {
         }
         unmake_move<C, S>(b, index, ply, list.move);
         b.hash_key = key;
-        if (checking && !same_position(before[ply], b)) fault("unmake did not restore the record", list.move[i]);
+        if (checking && !same_record(before[ply], b)) fault("unmake did not restore the record", list.move[i]);
     }
     return total;
 }
@@ -112,10 +93,7 @@ int main(int argc, char** argv) {
     const std::string line = fen.empty() ? std::string("position startpos") : "position fen " + fen;
     clear_bitboard(bitboard);
     position_command(line);
-    bitboard.value_white_material = recount(bitboard.white_piece);
-    bitboard.value_black_material = recount(bitboard.black_piece);
-    recount_evaluation_sums(bitboard);
-    compute_hash_key(zobrist);
+    complete_record(bitboard);
 
     const auto start = std::chrono::steady_clock::now();
     const unsigned long long leaves =

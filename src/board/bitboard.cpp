@@ -8,6 +8,19 @@ namespace vorun {
 
 Bitboard bitboard;
 
+// Every field of the record, in order. A field added to or taken from Bitboard breaks the build
+// here, until it is named: then clear_bitboard and copy_bitboard below, for_each_difference in
+// board/record.h and, where the position needs it, complete_record must learn it too.
+namespace {
+[[maybe_unused]] void name_every_field(Bitboard& b) {
+    [[maybe_unused]] auto& [all_piece, all_white_piece, all_black_piece, white_piece, black_piece,
+                            white_name_from_coord, black_name_from_coord, colour_move, taking_passage_yes,
+                            taking_passage_x, taking_passage_y, castling_Q, castling_K, castling_q, castling_k,
+                            hash_key, value_white_material, value_black_material, save_all_enemy_piece, undo_state,
+                            minor_square_sum, white_king_square, black_king_square, kept_before, files_occupied] = b;
+}
+} // namespace
+
 void clear_bitboard(Bitboard& board) {
     board.all_piece = board.all_white_piece = board.all_black_piece = 0;
     std::fill(std::begin(board.white_piece), std::end(board.white_piece), 0);

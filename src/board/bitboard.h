@@ -1,5 +1,9 @@
-// The position record: occupancy sets, piece-by-square arrays, side to move,
-// en passant and castling state, key, material and the per-ply undo entries.
+// The position record: occupancy sets and piece-by-square arrays, side to move, en passant and
+// castling state, the key, the material sums, the sums and king squares the evaluation keeps,
+// the quiescence search's occupancy backup, and the per-ply undo entries. Setup writes the
+// position; complete_record (board/record.h) then counts the material, the kept sums and king
+// squares and the key, which make and unmake keep from there on. A field added here must also be
+// cleared, copied and compared: the field list in bitboard.cpp stops the build until it is.
 #pragma once
 
 #include <cstdint>
@@ -75,7 +79,8 @@ constexpr U8 no_king = 64;
 // Every field but the per-ply entries becomes that of an empty board: 0, no_king for the kings.
 void clear_bitboard(Bitboard& board);
 
-// Copies the position proper (all fields up to the material sums) and the evaluation's sums.
+// Copies every field but the per-ply entries and the quiescence backup: the position, the
+// material, the evaluation's sums and king squares (the fields for_each_difference compares).
 void copy_bitboard(Bitboard& destination, const Bitboard& source);
 
 extern Bitboard bitboard;

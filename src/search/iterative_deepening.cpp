@@ -4,6 +4,7 @@
 #include "board/attacks.h"
 #include "board/colour.h"
 #include "board/make_move.h"
+#include "board/record.h"
 #include "board/self_check.h"
 #include "board/zobrist.h"
 #include "hash/hash.h"
@@ -143,13 +144,6 @@ Move first_legal_root_move() {
     return 0;
 }
 
-U16 material_of_pieces(const U64* pieces) {
-    int sum = 0;
-    for (int type = pawn; type <= queen; ++type)
-        for (U64 set = pieces[type]; set; set &= set - 1) sum += piece_value[type];
-    return static_cast<U16>(sum);
-}
-
 } // namespace
 
 int root_search_white(Root_best& best, int, int, U8 depth) { return root_search<white>(best, depth); }
@@ -160,11 +154,8 @@ void iterative_deepening(Go_params& params, U8 depth_limit, double time_budget) 
     open_search_log();
 
     search_state.time_limit = hard_limit_factor * time_budget;
-    b.value_white_material = material_of_pieces(b.white_piece);
-    b.value_black_material = material_of_pieces(b.black_piece);
-    recount_evaluation_sums(b);
+    complete_record(b);
     const int material_difference = b.value_white_material - b.value_black_material;
-    compute_hash_key(zobrist);
     for (int i = 0; i < ply_slots; ++i) zobrist.path_key[i] = static_cast<U64>(i);
     zobrist.path_key[0] = b.hash_key;
     root_key = b.hash_key;

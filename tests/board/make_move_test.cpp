@@ -3,12 +3,12 @@
 // unmake gives back the record exactly.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "board/bitboard.h"
 #include "board/make_move.h"
+#include "board/record.h"
 #include "board/square_values.h"
 #include "board/zobrist.h"
 #include "movegen/generate.h"
@@ -20,37 +20,16 @@ using vorun_test::set_position;
 
 namespace {
 
-// Names of the fields 1-18 of the record and of the evaluation's sums in which a and b differ;
-// hash_key and the en passant square can be left out.
+// Names of the fields in which a and b differ, as for_each_difference compares them; hash_key
+// and the en passant square can be left out.
 std::vector<std::string> differences(const Bitboard& a, const Bitboard& b, bool with_key, bool with_passage_square) {
     std::vector<std::string> out;
-    auto field = [&](bool differs, const char* name) {
-        if (differs) out.push_back(name);
-    };
-    field(a.all_piece != b.all_piece, "all_piece");
-    field(a.all_white_piece != b.all_white_piece, "all_white_piece");
-    field(a.all_black_piece != b.all_black_piece, "all_black_piece");
-    field(std::memcmp(a.white_piece, b.white_piece, sizeof a.white_piece) != 0, "white_piece");
-    field(std::memcmp(a.black_piece, b.black_piece, sizeof a.black_piece) != 0, "black_piece");
-    field(std::memcmp(a.white_name_from_coord, b.white_name_from_coord, 64) != 0, "white_name_from_coord");
-    field(std::memcmp(a.black_name_from_coord, b.black_name_from_coord, 64) != 0, "black_name_from_coord");
-    field(a.colour_move != b.colour_move, "colour_move");
-    field(a.taking_passage_yes != b.taking_passage_yes, "taking_passage_yes");
-    if (with_passage_square) {
-        field(a.taking_passage_x != b.taking_passage_x, "taking_passage_x");
-        field(a.taking_passage_y != b.taking_passage_y, "taking_passage_y");
-    }
-    field(a.castling_Q != b.castling_Q, "castling_Q");
-    field(a.castling_K != b.castling_K, "castling_K");
-    field(a.castling_q != b.castling_q, "castling_q");
-    field(a.castling_k != b.castling_k, "castling_k");
-    if (with_key) field(a.hash_key != b.hash_key, "hash_key");
-    field(a.value_white_material != b.value_white_material, "value_white_material");
-    field(a.value_black_material != b.value_black_material, "value_black_material");
-    field(a.minor_square_sum != b.minor_square_sum, "minor_square_sum");
-    field(std::memcmp(a.files_occupied, b.files_occupied, sizeof a.files_occupied) != 0, "files_occupied");
-    field(a.white_king_square != b.white_king_square, "white_king_square");
-    field(a.black_king_square != b.black_king_square, "black_king_square");
+    for_each_difference(a, b, [&](const char* name) {
+        const std::string field = name;
+        if (!with_key && field == "hash_key") return;
+        if (!with_passage_square && (field == "taking_passage_x" || field == "taking_passage_y")) return;
+        out.push_back(field);
+    });
     return out;
 }
 

@@ -6,8 +6,7 @@
 
 #include "board/bitboard.h"
 #include "board/move.h"
-#include "board/square_values.h"
-#include "board/tables.h"
+#include "board/record.h"
 #include "board/zobrist.h"
 #include "uci/position.h"
 
@@ -23,22 +22,13 @@ void ensure_keys() {
     }
 }
 
-vorun::U16 recount(const vorun::U64* pieces) {
-    int sum = 0;
-    for (int t = vorun::pawn; t <= vorun::queen; ++t)
-        for (vorun::U64 s = pieces[t]; s; s &= s - 1) sum += vorun::piece_value[t];
-    return static_cast<vorun::U16>(sum);
-}
-
 } // namespace
 
 void set_position_line(const std::string& line) {
     ensure_keys();
     vorun::clear_bitboard(vorun::bitboard);
     vorun::position_command(line);
-    vorun::bitboard.value_white_material = recount(vorun::bitboard.white_piece);
-    vorun::bitboard.value_black_material = recount(vorun::bitboard.black_piece);
-    vorun::recount_evaluation_sums(vorun::bitboard);
+    vorun::complete_record(vorun::bitboard);
 }
 
 void set_position(const std::string& fen) { set_position_line("position fen " + fen); }
@@ -52,17 +42,18 @@ std::string move_text(unsigned move) {
     return s;
 }
 
-std::vector<std::string> suite_fens() {
+std::vector<std::string> data_fens(const std::string& file) {
     std::vector<std::string> fens;
     const char* data = std::getenv("VORUN_TEST_DATA");
-    std::ifstream in(std::string(data ? data : "tests/data") + "/perft-suite.epd");
-    for (std::string line; std::getline(in, line);)
-        if (const std::size_t end = line.find(';'); end != std::string::npos) {
-            std::string fen = line.substr(0, end);
-            while (!fen.empty() && fen.back() == ' ') fen.pop_back();
-            fens.push_back(fen);
-        }
+    std::ifstream in(std::string(data ? data : "tests/data") + "/" + file);
+    for (std::string line; std::getline(in, line);) {
+        std::string fen = line.substr(0, line.find(';'));
+        while (!fen.empty() && (fen.back() == ' ' || fen.back() == '\r')) fen.pop_back();
+        if (!fen.empty()) fens.push_back(fen);
+    }
     return fens;
 }
+
+std::vector<std::string> suite_fens() { return data_fens("perft-suite.epd"); }
 
 } // namespace vorun_test
