@@ -1,4 +1,25 @@
 // King placement and shelter, pawn placement and structure, rook file reach, minor piece squares.
+//
+// Where each rule is held (tests/eval/plain_evaluation.cpp states them one by one, plainly):
+//   square tables of kings and pawns   eval_tables.h, built from their rules
+//   knights and bishops                minor_square_value (board/square_values.h); make and unmake
+//                                      keep the sum in the record's minor_square_sum
+//   which pawn table counts            pawn_lanes: a square's four pawn tables side by side, summed
+//                                      by rank in rank_lanes; middle_lane_shift picks the lane by
+//                                      the king's square
+//   open file, neighbours, passed      pawn_file_terms, by square and the pattern of the neighbour
+//                                      files with an enemy pawn ahead
+//   doubled pawns                      doubled_files
+//   king table and shield              king_terms, by king square
+//   king in front of its rook          rooks_beside_king, by king square
+//   rook file reach                    file_reach, by rook square and file occupancy (the record's
+//                                      files_occupied, kept by make and unmake)
+// Two caches, both matched exactly:
+//   pawn_entries       keyed by the two pawn sets: the file, neighbour, passed and doubled terms
+//                      and each side's lanes
+//   structure_entries  keyed by the white pawns with each side's king square and endgame bit in
+//                      the pawn-free first and last ranks' bytes, and by the black pawns: all pawn
+//                      and king terms, and the rook files each king stands in front of
 #include "eval/evaluate.h"
 
 #include <array>
