@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/bitboard.h"
+#include "board/record.h"
 #include "eval/evaluate.h"
 #include "search/pv.h"
 #include "search/quiescence.h"
@@ -48,21 +49,6 @@ void expect_published(int score, U8 count, U8 node_ply) {
     EXPECT_EQ(best.score_move, score);
     EXPECT_EQ(best.count, count);
     for (unsigned i = 0; i < node_ply && i < best.count; ++i) EXPECT_EQ(best.moves[i], path_move(i)) << "move " << i;
-}
-
-bool same_position(const Bitboard& a, const Bitboard& b) {
-    bool same = a.all_piece == b.all_piece && a.all_white_piece == b.all_white_piece &&
-                a.all_black_piece == b.all_black_piece && a.colour_move == b.colour_move &&
-                a.taking_passage_yes == b.taking_passage_yes && a.taking_passage_x == b.taking_passage_x &&
-                a.taking_passage_y == b.taking_passage_y && a.castling_Q == b.castling_Q &&
-                a.castling_K == b.castling_K && a.castling_q == b.castling_q && a.castling_k == b.castling_k &&
-                a.hash_key == b.hash_key && a.value_white_material == b.value_white_material &&
-                a.value_black_material == b.value_black_material;
-    for (int t = 0; t < 7; ++t) same = same && a.white_piece[t] == b.white_piece[t] && a.black_piece[t] == b.black_piece[t];
-    for (int s = 0; s < 64; ++s)
-        same = same && a.white_name_from_coord[s] == b.white_name_from_coord[s] &&
-               a.black_name_from_coord[s] == b.black_name_from_coord[s];
-    return same;
 }
 
 std::vector<std::string> bench_fens() {
@@ -311,7 +297,7 @@ TEST(Quiescence, LeavesThePositionAsFoundAndPublishesEveryScoreInsideTheWindow) 
                 copy_bitboard(before, bitboard);
                 fill_lines();
                 const int result = search(alpha, beta, 3, pv);
-                EXPECT_TRUE(same_position(before, bitboard)) << fen << " window " << o[0] << " " << o[1];
+                EXPECT_TRUE(same_record(before, bitboard)) << fen << " window " << o[0] << " " << o[1];
                 if (pv && alpha < result && result < beta) {
                     EXPECT_EQ(pv_store.best_line.score_move, result) << fen << " window " << o[0] << " " << o[1];
                     EXPECT_GE(pv_store.best_line.count, 3) << fen;
