@@ -74,7 +74,7 @@ template <unsigned Lines>
 VORUN_INLINE U8 first_slider(unsigned square, U64 candidates, U64 occupied, const U8* names) {
     const U64 hits = (Lines == rook ? rook_attacks(square, occupied) : bishop_attacks(square, occupied)) & candidates;
     if (!hits) return 0;
-    if (!(hits & (hits - 1))) return names[lowest_square(hits)];
+    if (!(hits & (hits - 1))) return names[bit_scan_forward(hits)];
     if constexpr (Lines == rook) {
         if (U8 t = hit_on_ray<North>(square, hits, names)) return t;
         if (U8 t = hit_on_ray<West>(square, hits, names)) return t;
@@ -131,7 +131,7 @@ template <Colour K>
 inline U8 king_in_check(const Bitboard& b) {
     const U64 kings = pieces_of<K>(b)[king];
     if (!kings) return 0;
-    return attacker_of<opponent<K>>(lowest_square(kings), b);
+    return attacker_of<opponent<K>>(bit_scan_forward(kings), b);
 }
 
 // For each square k and piece type of colour A, the squares from which that piece could attack

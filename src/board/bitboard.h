@@ -15,6 +15,10 @@ using U32 = std::uint32_t;
 using U16 = std::uint16_t;
 using U8 = std::uint8_t;
 
+// Does the build hold a U64 in one register? The 64-bit build does, the 32-bit one not; the
+// two take different forms where that measured fewer instructions.
+constexpr bool wide_registers = sizeof(void*) >= sizeof(U64);
+
 enum Colour : U8 { black = 0, white = 1 };
 
 // Piece type codes.

@@ -37,7 +37,7 @@ template <Colour C, Eval_sums S>
 inline void find_king_square(Bitboard& b) {
     if constexpr (S == Eval_sums::kept) {
         const U64 kings = pieces_of<C>(b)[king];
-        king_square_of<C>(b) = static_cast<U8>(kings ? lowest_square(kings) : no_king);
+        king_square_of<C>(b) = static_cast<U8>(kings ? bit_scan_forward(kings) : no_king);
     }
 }
 

@@ -32,7 +32,7 @@ constexpr unsigned piece(Move m) { return (m >> 24) & 7; }
 static_assert(make_move_word(0, castle_king_side, e1, g1, king) == (6u << 24 | 6u << 18 | 4u << 12 | 4u << 6));
 
 constexpr int move_list_capacity = 256;
-constexpr int move_list_last_slot = 254; // generators stop here: the counters are bytes
+constexpr unsigned move_list_limit = 255; // moves a list holds, slots 0..254: its counters are bytes
 
 struct Move_list {
     Move move[move_list_capacity];
@@ -40,8 +40,6 @@ struct Move_list {
     U8 capture_count; // entries written by the capture generator, which stand first
     U8 count;         // all valid entries
 };
-
-inline Move move_at(const Move_list& list, unsigned index) { return list.move[index & 255]; }
 
 // Takes the entry at `index` out and puts it at `place`, shifting the ones between up by one.
 inline void lift_entry(Move_list& list, unsigned index, unsigned place) {

@@ -43,13 +43,13 @@ template <Colour K>
 inline U64 pinned_pieces(const Bitboard& b) {
     const U64 kings = pieces_of<K>(b)[king];
     if (!kings) return 0;
-    const unsigned k = lowest_square(kings);
+    const unsigned k = bit_scan_forward(kings);
     const U64* enemy = pieces_of<opponent<K>>(b);
     const U64 snipers =
         ((enemy[rook] | enemy[queen]) & straight_lines[k]) | ((enemy[bishop] | enemy[queen]) & diagonal_lines[k]);
     U64 pinned = 0;
     for (U64 set = snipers; set; set &= set - 1) {
-        const U64 blockers = between[k][lowest_square(set)] & b.all_piece;
+        const U64 blockers = between[k][bit_scan_forward(set)] & b.all_piece;
         if (blockers && !(blockers & (blockers - 1))) pinned |= blockers;
     }
     return pinned & occupancy_of<K>(b);
@@ -73,11 +73,11 @@ template <Colour K>
 inline U64 check_evasion_squares(const Bitboard& b) {
     const U64 kings = pieces_of<K>(b)[king];
     if (!kings) return ~U64{0};
-    const unsigned k = lowest_square(kings);
+    const unsigned k = bit_scan_forward(kings);
     const U64 checkers = attackers_of<opponent<K>>(k, b);
     if (!checkers) return ~U64{0};
     if (checkers & (checkers - 1)) return 0;
-    return checkers | between[k][lowest_square(checkers)];
+    return checkers | between[k][bit_scan_forward(checkers)];
 }
 
 } // namespace vorun

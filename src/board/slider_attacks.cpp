@@ -66,7 +66,7 @@ Slider_table::Slider_table() : sets{} {
         for (unsigned i = 0; i < files; ++i)
             for (unsigned j = 0; j < ranks; ++j) {
                 const Line_part &f = file_parts[i], &k = rank_parts[j];
-                const unsigned offset = one_multiply
+                const unsigned offset = wide_registers
                                             ? static_cast<unsigned>((f.product + k.product) >> r.shift)
                                             : static_cast<unsigned>(((f.low + k.low) ^ (f.high + k.high)) >> r.shift);
                 first[offset] = f.reach | k.reach;

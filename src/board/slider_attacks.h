@@ -15,8 +15,6 @@ namespace vorun {
 
 namespace slider_detail {
 
-constexpr bool one_multiply = sizeof(void*) >= sizeof(U64);
-
 struct Word_multipliers {
     U32 low, high;
 };
@@ -144,7 +142,7 @@ extern const Slider_table slider_table;
 namespace slider_detail {
 
 // The numbers that select a slot: one multiplier, or one per word in the 32-bit build.
-using Slot_multiplier = std::conditional_t<one_multiply, U64, Word_multipliers>;
+using Slot_multiplier = std::conditional_t<wide_registers, U64, Word_multipliers>;
 
 // The slot of a square's line occupancy `seen` under its multiplier and shift.
 constexpr unsigned select_slot(U64 seen, U64 multiplier, unsigned shift) {
@@ -176,7 +174,7 @@ constexpr std::array<Slot_rule, 64> slot_rules(bool rook) {
         const U64 lines = rook ? rook_lines(s) : bishop_lines(s);
         const unsigned bits = static_cast<unsigned>(std::popcount(lines));
         t[s] = {lines, multiplier_of(rook, s), slider_table.sets + (rook ? rook_first_slot(s) : bishop_first_slot(s)),
-                (one_multiply ? 64 : 32) - bits};
+                (wide_registers ? 64 : 32) - bits};
     }
     return t;
 }

@@ -14,8 +14,6 @@
 
 namespace vorun {
 
-constexpr bool wide_registers = sizeof(void*) >= sizeof(U64);
-
 // The walks below take the caller's loop body as a lambda; left to itself the compiler would
 // call some of them out of line, and a call costs more than the walk.
 #define VORUN_INLINE [[gnu::always_inline]] inline
@@ -33,18 +31,18 @@ inline unsigned lowest_bit(U32 word) {
 #endif
 }
 
-// The same for a whole set that is not empty. The square's range is stated for the compiler,
+// The lowest square of a set that is not empty. The square's range is stated for the compiler,
 // which then drops later tests and widenings of the square (in the 32-bit build's bsf that cost
 // more than it saved). The 32-bit build scans its words; its high word keeps countr_zero, whose
 // known range lets the compiler drop later tests of the square.
-inline unsigned lowest_square(U64 set) {
+inline unsigned bit_scan_forward(U64 set) {
 #if defined(__GNUC__) && defined(__x86_64__)
     U64 bit;
     asm("bsf %1, %0" : "=r"(bit) : "rm"(set) : "cc");
     if (bit > 63) __builtin_unreachable();
     return static_cast<unsigned>(bit);
 #else
-    if constexpr (sizeof(void*) >= sizeof(U64)) return static_cast<unsigned>(std::countr_zero(set));
+    if constexpr (wide_registers) return static_cast<unsigned>(std::countr_zero(set));
     const U32 low = static_cast<U32>(set);
     return low ? lowest_bit(low) : 32u + static_cast<unsigned>(std::countr_zero(static_cast<U32>(set >> 32)));
 #endif
@@ -66,14 +64,6 @@ inline unsigned count_squares(U64 set) {
     high = (high & 0x33333333u) + ((high >> 2) & 0x33333333u);
     const U32 bytes = ((low + (low >> 4)) & 0x0f0f0f0fu) + ((high + (high >> 4)) & 0x0f0f0f0fu);
     return (bytes * 0x01010101u) >> 24;
-}
-
-// A 32-bit build would call a library routine for a 64-bit scan: it scans the words instead.
-inline unsigned bit_scan_forward(U64 set) {
-    if constexpr (wide_registers) return static_cast<unsigned>(std::countr_zero(set));
-    const U32 low = static_cast<U32>(set);
-    if (low) return lowest_bit(low);
-    return 32u + static_cast<unsigned>(std::countr_zero(static_cast<U32>(set >> 32)));
 }
 
 // On 32-bit words the highest bit is written 31 ^ countl_zero, not 31 - countl_zero (the same
@@ -102,7 +92,7 @@ constexpr U32 half_word(U64 set) {
 template <class Visit>
 VORUN_INLINE void for_each_square_by_half(U64 set, Visit&& visit) {
     if constexpr (wide_registers) {
-        for (; set; set &= set - 1) visit(lowest_square(set), Half_tag<Half::any>{});
+        for (; set; set &= set - 1) visit(bit_scan_forward(set), Half_tag<Half::any>{});
     } else {
         for (U32 low = static_cast<U32>(set); low; low &= low - 1) visit(lowest_bit(low), Half_tag<Half::low>{});
         for (U32 high = static_cast<U32>(set >> 32); high; high &= high - 1)
@@ -144,7 +134,7 @@ template <int Lo, int Hi, class Visit>
 VORUN_INLINE void for_each_square_by_reach(U64 set, Visit&& visit) {
     using namespace reach_detail;
     if constexpr (wide_registers) {
-        for (; set; set &= set - 1) visit(lowest_square(set), Half_tag<Half::any>{});
+        for (; set; set &= set - 1) visit(bit_scan_forward(set), Half_tag<Half::any>{});
     } else {
         // Within a word the reach moves from low to both to high as the rank grows, so the
         // squares stay in ascending order.
@@ -202,7 +192,7 @@ VORUN_INLINE U64 meet_in(U64 a, U64 b) {
 template <class Visit>
 inline void for_each_square(U64 set, Visit&& visit) {
     if constexpr (wide_registers) {
-        for (; set; set &= set - 1) visit(lowest_square(set));
+        for (; set; set &= set - 1) visit(bit_scan_forward(set));
     } else {
         for (U32 low = static_cast<U32>(set); low; low &= low - 1) visit(lowest_bit(low));
         for (U32 high = static_cast<U32>(set >> 32); high; high &= high - 1) visit(32u + lowest_bit(high));
@@ -271,7 +261,7 @@ struct Ray_from {
                    (R::scan == Scan::forward ? lowest_bit(met) : 31u ^ static_cast<unsigned>(std::countl_zero(met)));
         }
         const U64 met = R::table[s] & set;
-        return R::scan == Scan::forward ? lowest_square(met) : bit_scan_reverse(met);
+        return R::scan == Scan::forward ? bit_scan_forward(met) : bit_scan_reverse(met);
     }
 
     // Is a square of the ray in the set?

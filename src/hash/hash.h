@@ -54,8 +54,7 @@ public:
     // Brings the stored move of this position to the front of the list.
     void look_hash_move(U64 key, Move_list& list, U8& found);
 
-    // The probes and stores the search makes at every node are compiled into it.
-
+    // The probes and stores below are made at every node, so they are compiled into the search.
     // The stored move of this position, 0 when the entry holds another position's move.
     Move stored_move(U64 key) {
         if (p_hash_moves == nullptr) fail_without_table("Hash::look_hash_move  p_hash_moves == NULL ");

@@ -20,25 +20,25 @@ namespace generate_detail {
 // Ranks 2..7: no pawn can stand elsewhere, and the pawn tables stop at square 55.
 constexpr U64 pawn_ranks = 0x00ffffffffffff00ull;
 
-// Slots 0..254 exist for moves; the counters are bytes, so further moves are dropped.
+// Moves beyond move_list_limit are dropped.
 struct Appender {
     Move_list& list;
     unsigned count;
     void add(Move m, int sort) {
-        if (count < 255) {
+        if (count < move_list_limit) {
             list.move[count] = m;
             list.sort_value[count] = sort;
             ++count;
         }
     }
     void add_quiet(Move m) {
-        if (count < 255) list.move[count++] = m;
+        if (count < move_list_limit) list.move[count++] = m;
     }
     // A quiet move where the caller knows that there is room.
     void put_quiet(Move m) { list.move[count++] = m; }
 };
 
-// capture_count and count set to n (at most 255). The 32-bit build stores both bytes at once:
+// capture_count and count set to n (at most move_list_limit). The 32-bit build stores both bytes at once:
 // the compiler's own join of the two byte stores moved n through a byte register, which that
 // build must free first.
 static_assert(offsetof(Move_list, count) == offsetof(Move_list, capture_count) + 1);
@@ -57,7 +57,7 @@ inline void set_both_counts(Move_list& list, unsigned n) {
 template <unsigned Most, class Emit>
 VORUN_INLINE void with_room(Appender& out, Emit&& emit) {
     if constexpr (!wide_registers) emit(std::true_type{});
-    else if (out.count + Most <= 255) emit(std::false_type{});
+    else if (out.count + Most <= move_list_limit) emit(std::false_type{});
     else emit(std::true_type{});
 }
 
@@ -101,7 +101,7 @@ template <Colour C, unsigned Lines, class Half_tag_type>
 VORUN_INLINE void captures_along(Appender& out, const U8* enemy_names, unsigned s, U64 hits, unsigned type) {
     // A lone target needs no ray to order it.
     if (!(hits & (hits - 1))) {
-        const unsigned t = lowest_square(hits);
+        const unsigned t = bit_scan_forward(hits);
         const unsigned c = enemy_names[t];
         out.add(make_move_word(0, capture_move, s, t, type) | c, 10 * static_cast<int>(c) - static_cast<int>(type));
         return;
@@ -227,7 +227,7 @@ inline void generate_captures(Move_list& list, const Bitboard& b) {
                     for (unsigned type : {promote_queen, promote_rook, promote_bishop, promote_knight})
                         out.add(make_move_word(0, type, s, ahead, pawn), static_cast<int>(type));
                 for (U64 set = meet_in<R>(pawn_attacks[s], targets); set; set &= set - 1) {
-                    const unsigned t = lowest_square(set);
+                    const unsigned t = bit_scan_forward(set);
                     const unsigned c = enemy_names[t];
                     for (unsigned type :
                          {capture_promote_queen, capture_promote_rook, capture_promote_bishop, capture_promote_knight})
@@ -255,7 +255,7 @@ inline void generate_captures(Move_list& list, const Bitboard& b) {
         leaper_captures<C>(out, b, k, meet_in<decltype(reach)::value>(king_attacks[k], targets), king);
     };
     if constexpr (wide_registers) {
-        if (own[king]) with_reach<-1, 1>(lowest_square(own[king]), king_captures);
+        if (own[king]) with_reach<-1, 1>(bit_scan_forward(own[king]), king_captures);
     } else {
         // The king's word tells its reach in part, and the words are tested one by one.
         if (const U32 low = static_cast<U32>(own[king])) {

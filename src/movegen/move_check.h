@@ -1,5 +1,5 @@
-// Would the quiet generator produce this move word here? A test of one word, so that a search
-// can try a stored or killer move before it generates the quiet moves.
+// Would the quiet generator produce this move word here, and can the list be full: the tests
+// that let a search try a stored or killer move before it generates the quiet moves.
 #pragma once
 
 #include <array>
@@ -33,7 +33,7 @@ inline bool list_never_full(const Bitboard& b) {
     constexpr int no_pawn_limit = 2041; // 10 + 12 per 100: no mix of pieces fills the list
     if (material <= no_pawn_limit) return true;
     const int pawns = static_cast<int>(count_squares(pieces_of<C>(b)[pawn]));
-    return most_moves(material, pawns) < 255 && pawns * 100 <= material;
+    return most_moves(material, pawns) < static_cast<int>(move_list_limit) && pawns * 100 <= material;
 }
 
 // Whether generate_quiet<C> would produce the word m (quiet moves and castling) here.

@@ -46,7 +46,6 @@ int root_search(Root_best& rb, U8 depth) {
     U8 best_index = 0;
     bool pv_changed = false, legal_found = false;
     unsigned move_number = 1;
-    search_state.iteration_depth = depth;
     completed_moves = 0;
 
     sort_captures(root_list);
@@ -170,14 +169,13 @@ void iterative_deepening(Go_params& params, U8 depth_limit, double time_budget) 
     bool mate_found = false;
     bool line_from_this_search = false;
     bool root_has_moves = true;
-    U64 previous_total = 0, search_total = 0;
+    U64 search_total = 0;
     static PV_line line_before_iteration;
 
     for (int d = 1; depth_limit != 0; ++d) {
         if (mate_found || d > max_iteration_depth || search_state.stop == 1) break;
         for (auto& row : killer)
             for (Move& k : row) k = 0;
-        params.previous_nodes = previous_total;
         root_best.root_nodes = 0;
         search_state.nodes = 0;
         clock_start = processor_time_us();
@@ -190,8 +188,6 @@ void iterative_deepening(Go_params& params, U8 depth_limit, double time_budget) 
         clock_now = processor_time_us();
         const double elapsed = elapsed_since_start(clock_now);
         const U64 total = root_best.root_nodes + search_state.nodes;
-        params.iteration_nodes = total - params.previous_nodes;
-        previous_total = total;
         search_total += total;
 
         if (b.value_white_material - b.value_black_material != material_difference)

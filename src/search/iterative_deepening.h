@@ -11,8 +11,6 @@ constexpr int max_iteration_depth = 50;
 constexpr U8 no_depth = 255; // Go_params depth and movestogo when the go line names none
 
 struct Go_params {
-    U64 iteration_nodes; // node figure of the last iteration (this iteration's total less the previous one)
-    U64 previous_nodes;  // node total of the previous iteration
     double wtime;        // seconds; -1 when not given
     double btime;
     double winc;

@@ -12,12 +12,11 @@ namespace vorun {
 constexpr unsigned poll_interval = 50000; // white-node entries between two looks at the input
 
 struct Search_state {
-    U16 poll_count;                    // entries into alpha_beta_white since the last poll
-    U8 iteration_depth;
+    U16 poll_count;                    // white nodes entered since the last poll, null-move children too
     U8 stop;                           // 1 once the search must end
     U64 nodes;                         // legal moves made by the alpha-beta search
     char input_line[line_buffer_size]; // a command line read during the search
-    U8 null_move_allowed;
+    U8 null_move_allowed;              // 1 in every search of the engine; tests set 0 to turn the null move off
     double time_limit;                 // hard limit on one iteration's processor time; <= 0: none
 };
 

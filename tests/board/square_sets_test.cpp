@@ -140,7 +140,7 @@ TEST(BitScan, ScansAndCountsAgreeWithTheLibrary) {
     for (U64 set : sets) {
         EXPECT_EQ(count_squares(set), static_cast<unsigned>(std::popcount(set))) << std::hex << set;
         if (!set) continue;
-        EXPECT_EQ(lowest_square(set), static_cast<unsigned>(std::countr_zero(set))) << std::hex << set;
+        EXPECT_EQ(bit_scan_forward(set), static_cast<unsigned>(std::countr_zero(set))) << std::hex << set;
         EXPECT_EQ(bit_scan_reverse(set), 63u - static_cast<unsigned>(std::countl_zero(set))) << std::hex << set;
         if (const U32 low = static_cast<U32>(set)) {
             EXPECT_EQ(lowest_bit(low), static_cast<unsigned>(std::countr_zero(low)));
