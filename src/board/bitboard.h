@@ -98,7 +98,10 @@ template <Colour C> inline U64 occupancy_of(const Bitboard& b) { return C == whi
 template <Colour C> inline U8* names_of(Bitboard& b) { return C == white ? b.white_name_from_coord : b.black_name_from_coord; }
 template <Colour C> inline const U8* names_of(const Bitboard& b) { return C == white ? b.white_name_from_coord : b.black_name_from_coord; }
 template <Colour C> inline U16& material_of(Bitboard& b) { return C == white ? b.value_white_material : b.value_black_material; }
-template <Colour C> inline U16 material_of(const Bitboard& b) { return C == white ? b.value_white_material : b.value_black_material; }
+template <Colour C>
+inline U16 material_of(const Bitboard& b) {
+    return C == white ? b.value_white_material : b.value_black_material;
+}
 template <Colour C>
 inline U8& king_square_of(Bitboard& b) {
     return C == white ? b.white_king_square : b.black_king_square;

@@ -39,7 +39,8 @@ struct Side {
     static constexpr int cut_bound(int alpha, int beta) { return is_white ? beta : alpha; }
 };
 
-static_assert(Side<white>::promotion_mask == 0x00ff000000000000ull && Side<black>::pawn_start_mask == 0x00ff000000000000ull);
+static_assert(Side<white>::promotion_mask == 0x00ff000000000000ull &&
+              Side<black>::pawn_start_mask == 0x00ff000000000000ull);
 
 enum class Wing { queen_side, king_side };
 
@@ -67,7 +68,8 @@ struct Castling {
     }
 };
 
-static_assert(Castling<white, Wing::queen_side>::between == 0x0e && Castling<black, Wing::king_side>::between == 0x60ull << 56);
+static_assert(Castling<white, Wing::queen_side>::between == 0x0e &&
+              Castling<black, Wing::king_side>::between == 0x60ull << 56);
 static_assert(Castling<black, Wing::king_side>::rook_from == h8 && Castling<white, Wing::queen_side>::rook_to == d1);
 
 } // namespace vorun

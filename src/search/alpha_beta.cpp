@@ -36,7 +36,8 @@ constexpr int first_promotion_code = 10;
 
 // Nothing is stored once the search is stopped: scores below a stop do not measure anything.
 inline void store(Move m, U64 key, int score, U8 flag, unsigned ply, unsigned horizon) {
-    if (search_state.stop != 1) hash.save_best_move(m, key, score, flag, static_cast<U8>(ply), static_cast<U8>(horizon));
+    if (search_state.stop != 1)
+        hash.save_best_move(m, key, score, flag, static_cast<U8>(ply), static_cast<U8>(horizon));
 }
 
 } // namespace
@@ -107,8 +108,9 @@ int null_move_search(int alpha, int beta, unsigned horizon, unsigned ply, int la
     b.colour_move = O;
 
     const unsigned null_horizon = horizon - null_reduction;
-    const int score = is_white ? enter_node<O>(alpha, alpha + 1, null_horizon, child_ply, last_move_type, 0, in_check, 1)
-                               : enter_node<O>(beta - 1, beta, null_horizon, child_ply, last_move_type, 0, in_check, 1);
+    const int score = is_white
+                          ? enter_node<O>(alpha, alpha + 1, null_horizon, child_ply, last_move_type, 0, in_check, 1)
+                          : enter_node<O>(beta - 1, beta, null_horizon, child_ply, last_move_type, 0, in_check, 1);
 
     b.taking_passage_yes = passage_yes;
     b.taking_passage_x = passage_x;
@@ -123,8 +125,9 @@ int null_move_search(int alpha, int beta, unsigned horizon, unsigned ply, int la
 
     // Deep enough to verify: search the position itself, shallower, at the tested bound.
     const unsigned verify_horizon = horizon - verification_reduction;
-    const int verified = is_white ? enter_node<C>(beta - 1, beta, verify_horizon, ply, last_move_type, 0, in_check, 1)
-                                  : enter_node<C>(alpha, alpha + 1, verify_horizon, ply, last_move_type, 0, in_check, 1);
+    const int verified = is_white
+                             ? enter_node<C>(beta - 1, beta, verify_horizon, ply, last_move_type, 0, in_check, 1)
+                             : enter_node<C>(alpha, alpha + 1, verify_horizon, ply, last_move_type, 0, in_check, 1);
     if (is_white ? verified >= beta : verified <= alpha) return bound;
     return NO_VALUE;
 }
@@ -252,7 +255,8 @@ int interior_node(int alpha, int beta, unsigned horizon, unsigned ply, int last_
                                 later && !picker.is_killer(m);
             bool full_depth = true;
             if (reduce) {
-                score = enter_node<O>(null_alpha, null_beta, child_horizon - 1, child_ply, t, 0, gives_check, null_done);
+                score =
+                    enter_node<O>(null_alpha, null_beta, child_horizon - 1, child_ply, t, 0, gives_check, null_done);
                 full_depth = S::better(score, S::own_bound(alpha, beta));
             }
             if (full_depth)
