@@ -40,13 +40,19 @@ if ! cmake --build "$native" -j"$jobs" --target vorun-e2e > /dev/null; then
     exit 1
 fi
 
+# The server is started first, so that setting up a new prefix leaves it running; a server
+# left by an earlier start is given time to end.
 export WINEPREFIX=$root/build/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+mkdir -p "$WINEPREFIX"
+if ! wineserver -p 2> /dev/null && ! { timeout 30 wineserver -w; wineserver -p; }; then
+    echo "cross-check: wineserver -p failed (is a check already running Wine in $WINEPREFIX?)" >&2
+    exit 1
+fi
+trap 'wineserver -k 2> /dev/null; wineserver -w 2> /dev/null' EXIT
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "cross-check: setting up the Wine prefix $WINEPREFIX"
     wineboot --init > /dev/null 2>&1 || { echo "cross-check: wineboot failed" >&2; exit 1; }
 fi
-wineserver -p
-trap 'wineserver -k 2> /dev/null' EXIT
 
 for preset in "${presets[@]}"; do
     echo "cross-check: quick checks of $preset"
