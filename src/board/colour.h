@@ -27,8 +27,10 @@ struct Side {
     static constexpr U64 last_rank_mask = rank_mask(last_rank);
     static constexpr U64 en_passant_mask = rank_mask(en_passant_rank);
 
-    // The squares one push ahead of each square of the set.
+    // The squares one push ahead of each square of the set, and the set moved back towards
+    // the side's home rank by whole ranks.
     static constexpr U64 ahead(U64 set) { return is_white ? set << 8 : set >> 8; }
+    static constexpr U64 back(U64 set, unsigned ranks) { return is_white ? set >> 8 * ranks : set << 8 * ranks; }
     // Does the side prefer score a to score b? White maximises, black minimises.
     static constexpr bool better(int a, int b) { return is_white ? a > b : a < b; }
     // a at least as good as b for the side.

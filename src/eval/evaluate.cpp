@@ -127,10 +127,11 @@ inline int doubled_files(U64 pawns) {
 // one bit each.
 template <Colour C>
 inline U64 enemy_pawns_ahead(U64 enemy_pawns) {
-    U64 span = C == white ? enemy_pawns >> 8 : enemy_pawns << 8;
-    span |= C == white ? span >> 8 : span << 8;
-    span |= C == white ? span >> 16 : span << 16;
-    span |= C == white ? span >> 32 : span << 32;
+    using S = Side<C>;
+    U64 span = S::back(enemy_pawns, 1);
+    span |= S::back(span, 1);
+    span |= S::back(span, 2);
+    span |= S::back(span, 4);
     return span;
 }
 

@@ -80,21 +80,17 @@ int root_search(Root_best& rb, U8 depth) {
             gives_check = 1;
         }
         const int t = static_cast<int>(move_type(m));
+        // The first move with the open window beyond the bound, the others with a null window at
+        // the bound first and searched again with the open one when they beat it.
+        const int open_alpha = is_white ? bound : -INFINITE_SCORE, open_beta = is_white ? INFINITE_SCORE : bound;
+        const int null_alpha = is_white ? bound : bound - 1, null_beta = is_white ? bound + 1 : bound;
         int score;
-        if (is_white) {
-            if (i == 0) {
-                score = alpha_beta<O>(bound, INFINITE_SCORE, child_depth, 1, t, 1, gives_check, 0);
-            } else {
-                score = alpha_beta<O>(bound, bound + 1, child_depth, 1, t, 0, gives_check, 0);
-                if (score > bound) score = alpha_beta<O>(bound, INFINITE_SCORE, child_depth, 1, t, 1, gives_check, 0);
-            }
+        if (i == 0) {
+            score = alpha_beta<O>(open_alpha, open_beta, child_depth, 1, t, 1, gives_check, 0);
         } else {
-            if (i == 0) {
-                score = alpha_beta<O>(-INFINITE_SCORE, bound, child_depth, 1, t, 1, gives_check, 0);
-            } else {
-                score = alpha_beta<O>(bound - 1, bound, child_depth, 1, t, 0, gives_check, 0);
-                if (score < bound) score = alpha_beta<O>(-INFINITE_SCORE, bound, child_depth, 1, t, 1, gives_check, 0);
-            }
+            score = alpha_beta<O>(null_alpha, null_beta, child_depth, 1, t, 0, gives_check, 0);
+            if (Side<C>::better(score, bound))
+                score = alpha_beta<O>(open_alpha, open_beta, child_depth, 1, t, 1, gives_check, 0);
         }
         unmake_move<C>(b, index, 0, root_list.move);
         b.hash_key = root_key;

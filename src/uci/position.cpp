@@ -1,6 +1,7 @@
 // FEN reading, castling rights checked against the board, and the move texts of a position line.
 #include "uci/position.h"
 
+#include "board/colour.h"
 #include "board/make_move.h"
 #include "board/zobrist.h"
 #include "movegen/generate.h"
@@ -10,6 +11,15 @@
 namespace vorun {
 
 namespace {
+
+// A right survives only while its side's only king and the rook stand at home: castling moves
+// them without looking.
+template <Colour C, Wing W>
+void drop_right_unless_at_home(Bitboard& b) {
+    using K = Castling<C, W>;
+    const U64* own = pieces_of<C>(b);
+    if (!(own[king] == square_bit[K::king_from] && (own[rook] & square_bit[K::rook_from]))) K::right(b) = 0;
+}
 
 constexpr std::size_t fen_start = 13; // first character after "position fen "
 
@@ -95,14 +105,10 @@ bool read_fen(std::string_view text) {
         default: break;
         }
     }
-    // A right survives only while its side's only king and the rook stand at home: castling
-    // moves them without looking.
-    const bool white_king_home = b.white_piece[king] == square_bit[e1];
-    const bool black_king_home = b.black_piece[king] == square_bit[e8];
-    if (!(white_king_home && (b.white_piece[rook] & square_bit[h1]))) b.castling_K = 0;
-    if (!(white_king_home && (b.white_piece[rook] & square_bit[a1]))) b.castling_Q = 0;
-    if (!(black_king_home && (b.black_piece[rook] & square_bit[h8]))) b.castling_k = 0;
-    if (!(black_king_home && (b.black_piece[rook] & square_bit[a8]))) b.castling_q = 0;
+    drop_right_unless_at_home<white, Wing::king_side>(b);
+    drop_right_unless_at_home<white, Wing::queen_side>(b);
+    drop_right_unless_at_home<black, Wing::king_side>(b);
+    drop_right_unless_at_home<black, Wing::queen_side>(b);
 
     // En passant square; a field that ends early counts as absent.
     while (p < text.size() && text[p] == ' ') ++p;
