@@ -17,7 +17,6 @@ struct Side {
     static constexpr bool is_white = C == white;
     static constexpr int forward = is_white ? 8 : -8; // square step of a pawn push
     static constexpr unsigned home = is_white ? a1 : a8; // first square of the back rank
-    static constexpr unsigned home_rank = home >> 3;
     static constexpr unsigned pawn_start_rank = is_white ? 1 : 6; // double steps start here
     static constexpr unsigned promotion_rank = is_white ? 6 : 1;  // a pawn here promotes with its next move
     static constexpr unsigned last_rank = is_white ? 7 : 0;       // where promotions land
