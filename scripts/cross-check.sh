@@ -40,8 +40,10 @@ if ! cmake --build "$native" -j"$jobs" --target vorun-e2e > /dev/null; then
     exit 1
 fi
 
-# The server is started first, so that setting up a new prefix leaves it running; a server
-# left by an earlier start is given time to end.
+# The server is started first, so that it stays for the whole stage; a server left by an earlier
+# start is given time to end. Then wineboot sets the prefix up, or starts it: the first Windows
+# program of a server starts Wine's services, which keep its standard handles open, so that one
+# must not be a test whose output pipe is waited on to its end.
 export WINEPREFIX=$root/build/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p "$WINEPREFIX"
 if ! wineserver -p 2> /dev/null && ! { timeout 30 wineserver -w; wineserver -p; }; then
@@ -49,10 +51,12 @@ if ! wineserver -p 2> /dev/null && ! { timeout 30 wineserver -w; wineserver -p; 
     exit 1
 fi
 trap 'wineserver -k 2> /dev/null; wineserver -w 2> /dev/null' EXIT
+boot=()
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "cross-check: setting up the Wine prefix $WINEPREFIX"
-    wineboot --init > /dev/null 2>&1 || { echo "cross-check: wineboot failed" >&2; exit 1; }
+    boot=(--init)
 fi
+wineboot "${boot[@]}" < /dev/null > /dev/null 2>&1 || { echo "cross-check: wineboot failed" >&2; exit 1; }
 
 for preset in "${presets[@]}"; do
     echo "cross-check: quick checks of $preset"

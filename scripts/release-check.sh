@@ -124,7 +124,12 @@ else
     wine_started=yes
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
         echo "release-check: setting up the Wine prefix $WINEPREFIX"
-        wineboot -i > "$scratch/wineboot.log" 2>&1 || { cat "$scratch/wineboot.log" >&2; fail "wineboot -i failed"; }
+        wineboot -i < /dev/null > "$scratch/wineboot.log" 2>&1 ||
+            { cat "$scratch/wineboot.log" >&2; fail "wineboot -i failed"; }
+    else
+        # The first program of a server starts Wine's services, which keep its standard handles
+        # open: let that be wineboot, not a session whose output is read to its end.
+        wineboot < /dev/null > /dev/null 2>&1 || fail "wineboot failed"
     fi
 fi
 

@@ -43,14 +43,18 @@ bool write_all(HANDLE to, const char* data, DWORD size) {
     return true;
 }
 
-DWORD WINAPI relay_input(void*) {
-    const HANDLE from = GetStdHandle(STD_INPUT_HANDLE);
+// Moves bytes until the reading side ends or fails, or the writing side fails.
+void copy_until_either_ends(HANDLE from, HANDLE to) {
     char buffer[65536];
     for (;;) {
         DWORD got = 0;
-        if (!ReadFile(from, buffer, sizeof buffer, &got, nullptr) || got == 0) break;
-        if (!write_all(engine_input_writer, buffer, got)) break;
+        if (!ReadFile(from, buffer, sizeof buffer, &got, nullptr) || got == 0) return;
+        if (!write_all(to, buffer, got)) return;
     }
+}
+
+DWORD WINAPI relay_input(void*) {
+    copy_until_either_ends(GetStdHandle(STD_INPUT_HANDLE), engine_input_writer);
     CloseHandle(engine_input_writer);
     return 0;
 }
@@ -94,13 +98,7 @@ int main(int argc, char** argv) {
 
     if (HANDLE input_thread = CreateThread(nullptr, 0, relay_input, nullptr, 0, nullptr))
         CloseHandle(input_thread); // it ends with the input, or with the process
-    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-    char buffer[65536];
-    for (;;) {
-        DWORD got = 0;
-        if (!ReadFile(engine_output_reader, buffer, sizeof buffer, &got, nullptr) || got == 0) break;
-        if (!write_all(output, buffer, got)) break;
-    }
+    copy_until_either_ends(engine_output_reader, GetStdHandle(STD_OUTPUT_HANDLE));
     CloseHandle(engine_output_reader);
 
     WaitForSingleObject(engine.hProcess, INFINITE);
