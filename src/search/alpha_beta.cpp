@@ -222,6 +222,7 @@ int interior_node(int alpha, int beta, unsigned depth, unsigned ply, unsigned pv
         pv_store.current_line.moves[ply] = m;
         update_hash_key<C>(zobrist, b, 0, &m, b.undo_state[ply]);
         zobrist.path_key[child_ply] = b.hash_key;
+        if (depth > child_ply) hash.prefetch(b.hash_key); // the child probes the table
 
         // Check extension. The enemy king was not attacked before the move: the parent's
         // legality test, or the root's, saw to it, and no null move is made in check.
