@@ -22,6 +22,7 @@
 //                      and king terms, and the rook files each king stands in front of
 #include "eval/evaluate.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 
@@ -381,26 +382,63 @@ int structure_terms(U64 white_pawns, U64 black_pawns, unsigned white_king, unsig
 }
 
 // The search meets the same few pawn structures and king squares again and again: each slot
-// keeps the last one hashed to it with its terms, matched exactly. The white pawns never stand on
-// the first or last rank, so their set keys the king squares and phase too: the first rank's
-// byte holds the white king's square (no_king where there is none) and white's endgame bit, the
-// last rank's the same for black. A slot still zero matches nothing, as both kings would be on
-// a1. With its terms the slot keeps, for each side, the home-rank rook files that its king
-// stands in front of in the middlegame (none in its endgame), so that the castled-rook term
-// needs neither the king squares nor the phase. The slots are padded to a power of two, so that
-// a slot's address is one shift of its number.
-struct alignas(32) Structure_entry {
+// keeps the last one hashed to it with its terms, matched exactly. Pawns never stand on the first
+// or last rank, so the two bytes there of each pawn set hold something else. The white set keys
+// the king squares and phase too: its first rank's byte holds the white king's square (no_king
+// where there is none) and white's endgame bit, its last rank's the same for black. The black
+// set holds the terms, a 16-bit score with its low byte on the last rank and its high byte on
+// the first, so that one turn of the word brings it down. A slot still zero matches nothing, as
+// both kings would be on a1. Sixteen bytes a slot, four to a cache line: the evaluation's
+// busiest table takes half the second-level cache that 32-byte slots took.
+struct alignas(16) Structure_entry {
     U64 key;
-    U64 black_pawns;
-    int score;
-    U8 white_rooks_beside_king;
-    U8 black_rooks_beside_king;
+    U64 black_pawns_and_score;
 };
 constexpr unsigned structure_entry_bits = 14;
-Structure_entry structure_entries[1u << structure_entry_bits];
+alignas(64) Structure_entry structure_entries[1u << structure_entry_bits];
 
 constexpr unsigned endgame_bit = 7, black_field_shift = 56;
 static_assert(no_king < 1u << endgame_bit);
+constexpr U64 pawn_ranks = 0x00ffffffffffff00ull;
+
+// No structure score comes near the 16 bits of a slot: each side's eight pawns at their largest
+// file and square terms, eight doubled files, and its king's largest term.
+constexpr int structure_bound = [] {
+    int file_terms = 0, squares = 0, king = 0;
+    for (const auto* table : {&pawn_file_terms<white>, &pawn_file_terms<black>})
+        for (int v : *table) file_terms = std::max(file_terms, v < 0 ? -v : v);
+    for (const auto* table : {&white_pawn_lanes, &black_pawn_lanes})
+        for (U64 lanes : *table)
+            for (unsigned lane = 0; lane < 4; ++lane)
+                squares = std::max(squares, static_cast<int>(lanes >> (lane_bits * lane) & 0xffff));
+    for (const auto* table : {&king_terms<white>, &king_terms<black>})
+        for (const King_terms& t : *table)
+            king = std::max({king, -t.middle, t.middle + 3 * shield_gap, t.end < 0 ? -t.end : +t.end});
+    return 2 * (8 * file_terms + 8 * squares + 8 * doubled_pawn_penalty + king);
+}();
+static_assert(structure_bound < 32768);
+
+// The black pawns' word of a slot: the set with the score in its two free bytes.
+inline U64 pawns_and_score(U64 black_pawns, int score) {
+    const U64 bits = static_cast<std::uint16_t>(score);
+    return black_pawns | bits >> 8 | bits << black_field_shift;
+}
+inline int entry_score(const Structure_entry& e) {
+    return static_cast<std::int16_t>(std::rotl(e.black_pawns_and_score, 8));
+}
+
+// The castled-rook term's rook files for each side, by its key field: the home-rank rook files
+// that the king stands in front of in the middlegame, none in its endgame, so that the term
+// takes one byte of the key instead of the king square and the phase.
+template <Colour C>
+constexpr std::array<U8, 256> rooks_beside_field = [] {
+    std::array<U8, 256> t{};
+    for (unsigned field = 0; field < 256; ++field)
+        if (!(field >> endgame_bit) && field <= no_king) t[field] = rooks_beside_king<C>[field];
+    return t;
+}();
+static_assert(rooks_beside_field<white>[6] == 0xc0 && rooks_beside_field<white>[6 | 1u << endgame_bit] == 0 &&
+              rooks_beside_field<black>[58] == 0x03);
 
 // The endgame bit of a side's key field: set when the opponent's material is at or below the
 // endgame's. The 32-bit build takes it from the sign of their difference, which there measured
@@ -419,12 +457,12 @@ inline U8 last_rank_byte(const U64& set) {
 }
 
 // The entry's terms and the rest of the evaluation: the castled-rook terms, rook file reach and
-// the kept minor piece sum.
-VORUN_INLINE int evaluate_from(const Structure_entry& e) {
+// the kept minor piece sum. The fields are the key's first and last bytes.
+VORUN_INLINE int evaluate_from(const Structure_entry& e, unsigned white_field, unsigned black_field) {
     const Bitboard& b = bitboard;
-    int score = e.score;
-    if (static_cast<U8>(b.white_piece[rook]) & e.white_rooks_beside_king) score -= castled_rook_penalty;
-    if (last_rank_byte(b.black_piece[rook]) & e.black_rooks_beside_king) score += castled_rook_penalty;
+    int score = entry_score(e);
+    if (static_cast<U8>(b.white_piece[rook]) & rooks_beside_field<white>[white_field]) score -= castled_rook_penalty;
+    if (last_rank_byte(b.black_piece[rook]) & rooks_beside_field<black>[black_field]) score += castled_rook_penalty;
     for_each_square(b.white_piece[rook],
                     [&](unsigned s) { score += file_reach_count(s, b.files_occupied, b.white_name_from_coord); });
     for_each_square(b.black_piece[rook],
@@ -432,56 +470,64 @@ VORUN_INLINE int evaluate_from(const Structure_entry& e) {
     return score + b.minor_square_sum;
 }
 
+// A slot's key: the white pawns with each side's field, its king square and endgame bit.
+VORUN_INLINE U64 structure_key(const Bitboard& b) {
+    const unsigned white_field = b.white_king_square | endgame_flag(b.value_black_material);
+    const unsigned black_field = b.black_king_square | endgame_flag(b.value_white_material);
+    const U64 white_pawns = b.white_piece[pawn];
+    if constexpr (wide_registers) return white_pawns | white_field | U64{black_field} << black_field_shift;
+    const U32 high = static_cast<U32>(white_pawns >> 32) | black_field << (black_field_shift - 32);
+    return U64{high} << 32 | (static_cast<U32>(white_pawns) | white_field);
+}
+
 // A probe that missed refills its slot and ends the evaluation here, out of line: most probes
-// hit, and the pawn walks would otherwise take the registers and the stack of the probe.
-// Everything but the key comes from the record, so that every index stays in range whatever the
-// key holds.
-[[gnu::noinline]] int evaluate_with_refill(Structure_entry& e, U64 key) {
+// hit, and the pawn walks would otherwise take the registers and the stack of the probe. The
+// key is formed again here rather than kept live across the probe's test. Everything but the
+// key comes from the record, so that every index stays in range whatever the key holds.
+[[gnu::noinline]] int evaluate_with_refill(Structure_entry& e) {
     const Bitboard& b = bitboard;
     const unsigned white_king = b.white_king_square, black_king = b.black_king_square;
     const bool white_end = b.value_black_material <= endgame_material;
     const bool black_end = b.value_white_material <= endgame_material;
-    e = {key, b.black_piece[pawn],
-         structure_terms(b.white_piece[pawn], b.black_piece[pawn], white_king, black_king,
-                         (white_end ? white_endgame : 0) | (black_end ? black_endgame : 0)),
-         white_end ? U8{0} : rooks_beside_king<white>[white_king],
-         black_end ? U8{0} : rooks_beside_king<black>[black_king]};
-    return evaluate_from(e);
+    const int score = structure_terms(b.white_piece[pawn], b.black_piece[pawn], white_king, black_king,
+                                      (white_end ? white_endgame : 0) | (black_end ? black_endgame : 0));
+    const U64 key = structure_key(b);
+    e = {key, pawns_and_score(b.black_piece[pawn], score)};
+    return evaluate_from(e, static_cast<U8>(key), static_cast<unsigned>(key >> black_field_shift));
 }
 
 } // namespace
 
 int evaluate() {
     const Bitboard& b = bitboard;
-    const unsigned white_field = b.white_king_square | endgame_flag(b.value_black_material);
-    const unsigned black_field = b.black_king_square | endgame_flag(b.value_white_material);
-    const U64 white_pawns = b.white_piece[pawn], black_pawns = b.black_piece[pawn];
-    U64 key;
+    const U64 key = structure_key(b), black_pawns = b.black_piece[pawn];
     std::size_t slot;
     if constexpr (wide_registers) {
-        key = white_pawns | white_field | U64{black_field} << black_field_shift;
         // One multiplication of the whole word mixes both pawn sets and the kings and phase; the
         // difference of the sets, whose borrows spread their common squares, missed less often on
         // the bench than a sum with one set turned.
         constexpr U64 mix = 0x9e3779b97f4a7c15ull;
         slot = static_cast<std::size_t>(((key - black_pawns) * mix) >> (64 - structure_entry_bits));
     } else {
-        const U32 high = static_cast<U32>(white_pawns >> 32) | black_field << (black_field_shift - 32);
-        key = U64{high} << 32 | (static_cast<U32>(white_pawns) | white_field);
         slot = pawn_mix(key, black_pawns) >> (32 - structure_entry_bits);
     }
     Structure_entry& e = structure_entries[slot];
     if constexpr (wide_registers) {
-        if (e.key != key || e.black_pawns != black_pawns) return evaluate_with_refill(e, key);
+        if (e.key != key || ((e.black_pawns_and_score ^ black_pawns) & pawn_ranks)) return evaluate_with_refill(e);
     } else {
         // One test of the words' differences, instead of the compiler's vector compares.
         const U32 diff = (static_cast<U32>(e.key) ^ static_cast<U32>(key)) |
                          (static_cast<U32>(e.key >> 32) ^ static_cast<U32>(key >> 32)) |
-                         (static_cast<U32>(e.black_pawns) ^ static_cast<U32>(black_pawns)) |
-                         (static_cast<U32>(e.black_pawns >> 32) ^ static_cast<U32>(black_pawns >> 32));
-        if (diff) return evaluate_with_refill(e, key);
+                         ((static_cast<U32>(e.black_pawns_and_score) ^ static_cast<U32>(black_pawns)) &
+                          static_cast<U32>(pawn_ranks)) |
+                         ((static_cast<U32>(e.black_pawns_and_score >> 32) ^ static_cast<U32>(black_pawns >> 32)) &
+                          static_cast<U32>(pawn_ranks >> 32));
+        if (diff) return evaluate_with_refill(e);
     }
-    return evaluate_from(e);
+    // The 32-bit build, short of registers to keep the fields across the test, reads them back.
+    if constexpr (wide_registers)
+        return evaluate_from(e, static_cast<U8>(key), static_cast<unsigned>(key >> black_field_shift));
+    return evaluate_from(e, static_cast<U8>(e.key), last_rank_byte(e.key));
 }
 
 } // namespace vorun

@@ -1,17 +1,22 @@
 // Sizing, clearing, probing and storing of the transposition table.
 #include "hash/hash.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "board/move.h"
 #include "io/output.h"
 #include "io/process.h"
+#include "io/system.h"
 
 namespace vorun {
 
 Hash hash;
 
 namespace {
+
+// The block the table's array lies in: the array itself, or a larger block it is aligned inside.
+void* allocation = nullptr;
 
 [[noreturn]] void fatal(const char* message) {
     Output_line().text(message).text("\n").send();
@@ -26,9 +31,24 @@ constexpr char nothing_to_free[] = "\xee\xf1\xe2\xee\xe1\xee\xe6\xe4\xe0\xf2\xfc
 
 void Hash::allocate(unsigned megabytes) {
     const std::size_t count = hash_entry_count(megabytes);
+    const std::size_t bytes = count * sizeof(Hash_entry);
     hash_mask = count - 1;
-    p_hash_moves = static_cast<Hash_entry*>(std::calloc(count, sizeof(Hash_entry)));
-    if (p_hash_moves == nullptr) fatal(no_memory);
+    if (bytes < large_page_bytes) {
+        allocation = std::calloc(count, sizeof(Hash_entry));
+        if (allocation == nullptr) fatal(no_memory);
+        p_hash_moves = static_cast<Hash_entry*>(allocation);
+        return;
+    }
+    // A table of a large page or more starts on a large-page boundary and asks for large pages:
+    // its probes land anywhere in it, and with small pages nearly every probe of a large table
+    // also misses the address translation caches. The block is still zero-filled and touched
+    // only where probed; the slack around it is never touched.
+    allocation = std::calloc(bytes + large_page_bytes, 1);
+    if (allocation == nullptr) fatal(no_memory);
+    const std::uintptr_t start =
+        (reinterpret_cast<std::uintptr_t>(allocation) + large_page_bytes - 1) & ~std::uintptr_t{large_page_bytes - 1};
+    p_hash_moves = reinterpret_cast<Hash_entry*>(start);
+    advise_large_pages(p_hash_moves, bytes);
 }
 
 void Hash::init_hash() {
@@ -54,7 +74,8 @@ void Hash::clear_hash() {
 }
 
 void Hash::free_hash() {
-    std::free(p_hash_moves);
+    std::free(allocation);
+    allocation = nullptr;
     p_hash_moves = nullptr;
 }
 

@@ -55,6 +55,14 @@ public:
     void look_hash_move(U64 key, Move_list& list, U8& found);
 
     // The probes and stores below are made at every node, so they are compiled into the search.
+
+    // Starts loading the entry of this key into the cache, for a probe that comes later: the
+    // search calls it as soon as a child's key is known, so that the load overlaps the work
+    // before the child's probe. A prefetch never faults, so an empty table needs no test.
+    void prefetch(U64 key) const {
+        __builtin_prefetch(p_hash_moves + static_cast<std::size_t>(key & hash_mask));
+    }
+
     // The stored move of this position, 0 when the entry holds another position's move.
     Move stored_move(U64 key) {
         if (p_hash_moves == nullptr) fail_without_table("Hash::look_hash_move  p_hash_moves == NULL ");

@@ -33,4 +33,13 @@ std::int64_t processor_time_us();
 void open_search_log();
 void close_search_log();
 
+// The size of a large page: a range that starts on such a boundary can be backed by large pages,
+// one translation for what would take 512 small ones.
+constexpr std::size_t large_page_bytes = std::size_t{2} << 20;
+
+// Asks that the whole large pages of the range be backed by large pages when first touched,
+// where the system does that on request (Linux); elsewhere nothing happens. Contents and
+// meaning of the memory are unchanged.
+void advise_large_pages(void* start, std::size_t bytes);
+
 } // namespace vorun

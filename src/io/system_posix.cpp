@@ -6,6 +6,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/select.h>
 #include <unistd.h>
 
@@ -85,6 +86,16 @@ void open_search_log() {
 void close_search_log() {
     if (search_log >= 0) ::close(search_log);
     search_log = -1;
+}
+
+void advise_large_pages(void* start, std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+    // Only advice: a system without large pages, or with them switched off, refuses it harmlessly.
+    ::madvise(start, bytes, MADV_HUGEPAGE);
+#else
+    (void)start;
+    (void)bytes;
+#endif
 }
 
 } // namespace vorun

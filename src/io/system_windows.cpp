@@ -142,4 +142,7 @@ void close_search_log() {
     search_log = INVALID_HANDLE_VALUE;
 }
 
+// Large pages there need a privilege that a user's process does not have by default.
+void advise_large_pages(void*, std::size_t) {}
+
 } // namespace vorun

@@ -230,6 +230,7 @@ int interior_node(int alpha, int beta, unsigned horizon, unsigned ply, int last_
         pv_store.current_line.moves[ply] = m;
         update_hash_key<C>(zobrist, b, 0, &m, b.undo_state[ply]);
         zobrist.path_key[child_ply] = b.hash_key;
+        if (horizon > child_ply) hash.prefetch(b.hash_key); // the child probes the table
 
         // Check extension: a move that gives check is searched one ply deeper. The test is the
         // root's, king_in_check of the opponent, behind a filter that is exact when it says no:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include "hash/hash.h"
+#include "io/system.h"
 #include "uci/command_loop.h"
 
 using namespace vorun;
@@ -82,6 +84,10 @@ TEST_F(HashTable, SizeIsTheLargestPowerOfTwoOfEntriesThatFits) {
         hash.resize_hash(c.megabytes);
         EXPECT_EQ(hash.hash_mask + 1, c.entries) << c.megabytes << " MB";
         EXPECT_EQ(entry_of(key_a).move_lock, 0u) << "a new table is empty";
+        if (c.entries * sizeof(Hash_entry) >= large_page_bytes) {
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(hash.p_hash_moves) % large_page_bytes, 0u)
+                << c.megabytes << " MB: a table of large pages starts on their boundary";
+        }
     }
     hash.init_hash();
     EXPECT_EQ(hash.hash_mask, 32767u) << "init_hash replaces a larger table by a 1 MB one";
