@@ -88,16 +88,18 @@ inline U8 shift_piece(Bitboard& b, unsigned f, unsigned t) {
     return p;
 }
 
-template <Colour C, Eval_sums S = Eval_sums::kept>
-inline void remove_enemy(Bitboard& b, unsigned square) {
+// Takes the enemy piece off square; returns its type. Its minor square value is the caller's,
+// which adds it with the mover's.
+template <Colour C>
+inline U8 remove_enemy(Bitboard& b, unsigned square) {
     constexpr Colour O = opponent<C>;
     U8* names = names_of<O>(b);
     const U8 q = names[square];
     occupancy_of<O>(b) ^= square_bit[square];
     pieces_of<O>(b)[q] ^= square_bit[square];
     material_of<O>(b) = static_cast<U16>(material_of<O>(b) - piece_value[q]);
-    add_minor_squares<S>(b, -minor_square_value[O][q][square]);
     names[square] = 0;
+    return q;
 }
 
 // What moving a piece of type p of C from f to t adds to minor_square_sum.
@@ -224,7 +226,7 @@ void make_rare_move(Bitboard& b, Move m) {
         toggle_files<S>(b, square_bit_by_file[f] ^ square_bit_by_file[t]);
         break;
     case capture_promote_knight: case capture_promote_bishop: case capture_promote_rook: case capture_promote_queen:
-        remove_enemy<C, S>(b, t);
+        add_minor_squares<S>(b, -minor_square_value[opponent<C>][remove_enemy<C>(b, t)][t]);
         promote<C, S>(b, f, t, type - 20);
         toggle_files<S>(b, square_bit_by_file[f]);
         enemy_loses_rights<C, S>(b, captured(m), t);
@@ -278,6 +280,7 @@ template <Colour C, Eval_sums S = Eval_sums::kept>
     const unsigned f = from(m), t = to(m), type = move_type(m);
     if (type == quiet_move) {
         const U8 moved = shift_piece<C>(b, f, t);
+        b.all_piece ^= square_bit[f] | square_bit[t];
         toggle_files<S>(b, square_bit_by_file[f] ^ square_bit_by_file[t]);
         add_minor_squares<S>(b, minor_square_gain<C>(moved, f, t));
         if (moved == pawn && static_cast<int>(t) - static_cast<int>(f) == 2 * forward) {
@@ -288,16 +291,18 @@ template <Colour C, Eval_sums S = Eval_sums::kept>
             mover_loses_rights<C, S>(b, moved, f);
         }
     } else if (type == capture_move) {
-        remove_enemy<C, S>(b, t);
+        const U8 taken = remove_enemy<C>(b, t);
         const U8 moved = shift_piece<C>(b, f, t);
-        toggle_files<S>(b, square_bit_by_file[f]); // the taken piece's square stays occupied
-        add_minor_squares<S>(b, minor_square_gain<C>(moved, f, t));
+        // The taken piece's square stays occupied.
+        b.all_piece ^= square_bit[f];
+        toggle_files<S>(b, square_bit_by_file[f]);
+        add_minor_squares<S>(b, minor_square_gain<C>(moved, f, t) - minor_square_value[opponent<C>][taken][t]);
         mover_loses_rights<C, S>(b, moved, f);
         enemy_loses_rights<C, S>(b, captured(m), t);
     } else {
         make_rare_move<C, S>(b, m);
+        b.all_piece = b.all_white_piece | b.all_black_piece;
     }
-    b.all_piece = b.all_white_piece | b.all_black_piece;
 }
 
 template <Colour C, Eval_sums S = Eval_sums::kept>
@@ -313,15 +318,17 @@ template <Colour C, Eval_sums S = Eval_sums::kept>
     const unsigned f = from(m), t = to(m), type = move_type(m), c = captured(m);
     if (type == quiet_move) {
         shift_piece<C>(b, t, f);
+        b.all_piece ^= square_bit[f] | square_bit[t];
         toggle_files<S>(b, square_bit_by_file[f] ^ square_bit_by_file[t]);
     } else if (type == capture_move) {
         shift_piece<C>(b, t, f);
         restore_enemy<C>(b, t, c);
+        b.all_piece ^= square_bit[f];
         toggle_files<S>(b, square_bit_by_file[f]);
     } else {
         unmake_rare_move<C, S>(b, m);
+        b.all_piece = b.all_white_piece | b.all_black_piece;
     }
-    b.all_piece = b.all_white_piece | b.all_black_piece;
 }
 
 inline void make_move_white(Bitboard& b, U8 index, U8 ply, const Move* moves) { make_move<white>(b, index, ply, moves); }

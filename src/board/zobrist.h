@@ -2,6 +2,8 @@
 // and the key histories of the game and of the search path.
 #pragma once
 
+#include <cstring>
+
 #include "board/bitboard.h"
 #include "board/colour.h"
 #include "board/move.h"
@@ -42,44 +44,66 @@ void init_keys();
 // Recomputes bitboard.hash_key from scratch.
 void compute_hash_key(Zobrist& z);
 
+// The key terms of a castling, en passant or promotion move of C: the pieces' keys.
+template <Colour C>
+U64 rare_move_keys(const Zobrist& z, Move m) {
+    constexpr int c = C;
+    constexpr int o = 1 - c;
+    const auto& keys = z.piece_key;
+    const unsigned f = from(m), t = to(m), p = piece(m), x = captured(m), type = move_type(m);
+    switch (type) {
+    case castle_queen_side: {
+        using K = Castling<C, Wing::queen_side>;
+        return keys[c][p][f] ^ keys[c][p][t] ^ keys[c][rook][K::rook_from] ^ keys[c][rook][K::rook_to];
+    }
+    case castle_king_side: {
+        using K = Castling<C, Wing::king_side>;
+        return keys[c][p][f] ^ keys[c][p][t] ^ keys[c][rook][K::rook_from] ^ keys[c][rook][K::rook_to];
+    }
+    case en_passant_move: return keys[c][p][f] ^ keys[c][p][t] ^ keys[o][x][t - Side<C>::forward];
+    case promote_knight: case promote_bishop: case promote_rook: case promote_queen:
+        return keys[c][p][f] ^ keys[c][type - 10][t];
+    case capture_promote_knight: case capture_promote_bishop: case capture_promote_rook: case capture_promote_queen:
+        return keys[c][p][f] ^ keys[c][type - 20][t] ^ keys[o][x][t];
+    default: return 0;
+    }
+}
+
+// The castling keys of the rights that differ between the entry and the record.
+inline U64 rights_keys(const Bitboard& b, const Undo_state& e) {
+    U64 key = 0;
+    if (b.castling_K != e.castling_K) key ^= castling_K_key;
+    if (b.castling_Q != e.castling_Q) key ^= castling_Q_key;
+    if (b.castling_k != e.castling_k) key ^= castling_k_key;
+    if (b.castling_q != e.castling_q) key ^= castling_q_key;
+    return key;
+}
+
+// Did the move change a castling right? Few do. The four are compared as one word, which
+// unmake restores as one and make rarely writes, so the read need not wait for a byte store.
+inline bool rights_changed(const Bitboard& b, const Undo_state& e) {
+    U32 before, after;
+    std::memcpy(&before, &e.castling_Q, 4);
+    std::memcpy(&after, &b.castling_Q, 4);
+    return before != after;
+}
+
 // Turns the key before move `index` of `moves` (made by colour C) into the key after it. Always
 // inlined: perft's loop, which does little else, would otherwise call it.
 template <Colour C>
 [[gnu::always_inline]] inline void update_hash_key_inlined(Zobrist& z, Bitboard& b, U8 index, const Move* moves,
                                                            const Undo_state& e) {
-    constexpr int c = C;
-    constexpr int o = 1 - c;
-    const auto& keys = z.piece_key;
+    const auto& own = z.piece_key[C];
+    const auto& enemy = z.piece_key[opponent<C>];
     const Move m = moves[index];
-    const unsigned f = from(m), t = to(m), p = piece(m), x = captured(m), type = move_type(m);
-    U64 key = b.hash_key;
-    switch (type) {
-    case quiet_move: key ^= keys[c][p][f] ^ keys[c][p][t]; break;
-    case capture_move: key ^= keys[c][p][f] ^ keys[c][p][t] ^ keys[o][x][t]; break;
-    case castle_queen_side: {
-        using K = Castling<C, Wing::queen_side>;
-        key ^= keys[c][p][f] ^ keys[c][p][t] ^ keys[c][rook][K::rook_from] ^ keys[c][rook][K::rook_to];
-        break;
-    }
-    case castle_king_side: {
-        using K = Castling<C, Wing::king_side>;
-        key ^= keys[c][p][f] ^ keys[c][p][t] ^ keys[c][rook][K::rook_from] ^ keys[c][rook][K::rook_to];
-        break;
-    }
-    case en_passant_move: key ^= keys[c][p][f] ^ keys[c][p][t] ^ keys[o][x][t - Side<C>::forward]; break;
-    case promote_knight: case promote_bishop: case promote_rook: case promote_queen:
-        key ^= keys[c][p][f] ^ keys[c][type - 10][t];
-        break;
-    case capture_promote_knight: case capture_promote_bishop: case capture_promote_rook: case capture_promote_queen:
-        key ^= keys[c][p][f] ^ keys[c][type - 20][t] ^ keys[o][x][t];
-        break;
-    default: break;
-    }
-    key ^= side_key;
-    if (b.castling_K != e.castling_K) key ^= castling_K_key;
-    if (b.castling_Q != e.castling_Q) key ^= castling_Q_key;
-    if (b.castling_k != e.castling_k) key ^= castling_k_key;
-    if (b.castling_q != e.castling_q) key ^= castling_q_key;
+    const unsigned type = move_type(m), p = piece(m), t = to(m);
+    U64 key = b.hash_key ^ side_key;
+    // A quiet move's word names no captured piece, and type 0's keys are 0.
+    if (type == quiet_move || type == capture_move) [[likely]]
+        key ^= own[p][from(m)] ^ own[p][t] ^ enemy[captured(m)][t];
+    else
+        key ^= rare_move_keys<C>(z, m);
+    if (rights_changed(b, e)) [[unlikely]] key ^= rights_keys(b, e);
     if (e.taking_passage_yes) key ^= passage_term(e.taking_passage_x, e.taking_passage_y);
     if (b.taking_passage_yes) key ^= passage_term(b.taking_passage_x, b.taking_passage_y);
     b.hash_key = key;
