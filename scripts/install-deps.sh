@@ -54,6 +54,7 @@ if [ ${#missing[@]} -eq 0 ]; then
 fi
 
 command_line="apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y ${missing[*]}"
+[[ " ${missing[*]}" == *:i386* ]] && command_line="dpkg --add-architecture i386 && $command_line"
 if [ "$(id -u)" -ne 0 ]; then
     echo "install-deps: missing packages: ${missing[*]}" >&2
     echo "install-deps: as root, run:  $command_line" >&2
