@@ -44,6 +44,15 @@ void init_keys();
 // Recomputes bitboard.hash_key from scratch.
 void compute_hash_key(Zobrist& z);
 
+// The key terms of a castling of C on wing W: the king's two squares (p is the moving piece of
+// the word) and the rook's.
+template <Colour C, Wing W>
+U64 castling_move_keys(const Zobrist& z, unsigned p, unsigned f, unsigned t) {
+    using K = Castling<C, W>;
+    const auto& own = z.piece_key[C];
+    return own[p][f] ^ own[p][t] ^ own[rook][K::rook_from] ^ own[rook][K::rook_to];
+}
+
 // The key terms of a castling, en passant or promotion move of C: the pieces' keys.
 template <Colour C>
 U64 rare_move_keys(const Zobrist& z, Move m) {
@@ -52,14 +61,8 @@ U64 rare_move_keys(const Zobrist& z, Move m) {
     const auto& keys = z.piece_key;
     const unsigned f = from(m), t = to(m), p = piece(m), x = captured(m), type = move_type(m);
     switch (type) {
-    case castle_queen_side: {
-        using K = Castling<C, Wing::queen_side>;
-        return keys[c][p][f] ^ keys[c][p][t] ^ keys[c][rook][K::rook_from] ^ keys[c][rook][K::rook_to];
-    }
-    case castle_king_side: {
-        using K = Castling<C, Wing::king_side>;
-        return keys[c][p][f] ^ keys[c][p][t] ^ keys[c][rook][K::rook_from] ^ keys[c][rook][K::rook_to];
-    }
+    case castle_queen_side: return castling_move_keys<C, Wing::queen_side>(z, p, f, t);
+    case castle_king_side: return castling_move_keys<C, Wing::king_side>(z, p, f, t);
     case en_passant_move: return keys[c][p][f] ^ keys[c][p][t] ^ keys[o][x][t - Side<C>::forward];
     case promote_knight: case promote_bishop: case promote_rook: case promote_queen:
         return keys[c][p][f] ^ keys[c][type - 10][t];

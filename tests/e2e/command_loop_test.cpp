@@ -1,6 +1,8 @@
 // The command loop through the real executable: dispatch order, replies and exit statuses.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "e2e/engine_process.h"
 
 using vorun_test::identification;
@@ -52,20 +54,26 @@ TEST(CommandLoop, DispatchesByLeadingCharacters) {
     }
 }
 
-// A line may hold 65,533 characters; a longer one ends the loop with status 0.
+// A line may hold 65,533 characters; a longer one ends the loop with status 0. A carriage
+// return before the line feed still counts toward the length, so 65,532 fit before CR LF.
 TEST(CommandLoop, LongestLineIsReadAndALongerOneEndsTheLoop) {
-    const std::string longest(65533, 'x');
-    auto r = run_engine(longest + "\nisready\n");
-    EXPECT_EQ(r.output, "WARNING ! Unknown command\nreadyok \n\n");
-    EXPECT_EQ(r.exit_status, 0);
-
-    r = run_engine("isready\n" + std::string(65534, 'x') + "\nisready\nquit\n");
-    EXPECT_EQ(r.output, "readyok \n\n");
-    EXPECT_EQ(r.exit_status, 0);
-
-    r = run_engine("isready\n" + std::string(200000, 'u') + "\nquit\n");
-    EXPECT_EQ(r.output, "readyok \n\n");
-    EXPECT_EQ(r.exit_status, 0);
+    struct Case {
+        std::string input;
+        std::string output;
+    };
+    const Case cases[] = {
+        {std::string(65533, 'x') + "\nisready\n", "WARNING ! Unknown command\nreadyok \n\n"},
+        {"isready\n" + std::string(65534, 'x') + "\nisready\nquit\n", "readyok \n\n"},
+        {"isready\n" + std::string(200000, 'u') + "\nquit\n", "readyok \n\n"},
+        {std::string(65532, 'x') + "\r\nisready\r\n", "WARNING ! Unknown command\nreadyok \n\n"},
+        {"isready\r\n" + std::string(65533, 'x') + "\r\nisready\r\nquit\r\n", "readyok \n\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input.substr(0, 12) + "... (" + std::to_string(c.input.size()) + " bytes)");
+        const auto r = run_engine(c.input);
+        EXPECT_EQ(r.output, c.output);
+        EXPECT_EQ(r.exit_status, 0);
+    }
 }
 
 } // namespace

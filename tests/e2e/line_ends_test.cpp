@@ -1,5 +1,6 @@
 // Lines ended by carriage return + line feed, as many Windows hosts send them, through the real
-// executable: the carriage return before the feed is not part of the line, anywhere else it is.
+// executable: the carriage return before the feed is not part of the line, anywhere else it is
+// (the length limit, which still counts it, is tested with the other long lines).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +9,6 @@
 #include "e2e/report_fields.h"
 
 using vorun_test::Engine_process;
-using vorun_test::identification;
 using vorun_test::run_engine;
 using vorun_test::without_nps;
 
@@ -59,17 +59,6 @@ TEST(LineEnds, StopAndQuitActDuringASearch) {
     ASSERT_GE(out.size(), message.size());
     EXPECT_EQ(out.substr(out.size() - message.size()), message);
     EXPECT_EQ(out.find("bestmove"), out.rfind("bestmove")) << "the second search answered";
-}
-
-// The carriage return still counts toward the line's length: 65,532 characters fit before it.
-TEST(LineEnds, TheLimitCountsTheCarriageReturn) {
-    auto r = run_engine(std::string(65532, 'x') + "\r\nisready\r\n");
-    EXPECT_EQ(r.output, "WARNING ! Unknown command\nreadyok \n\n");
-    EXPECT_EQ(r.exit_status, 0);
-
-    r = run_engine("isready\r\n" + std::string(65533, 'x') + "\r\nisready\r\nquit\r\n");
-    EXPECT_EQ(r.output, "readyok \n\n");
-    EXPECT_EQ(r.exit_status, 0);
 }
 
 } // namespace
