@@ -358,15 +358,22 @@ inline U32 pawn_mix(U64 white_pawns, U64 black_pawns) {
     return w * mix_white + d * mix_black;
 }
 
+// Out of line: most structure refills find their pawns in the slot, and the pawn walks would
+// otherwise take the registers of the refill. The pawn sets are read again from the record
+// rather than passed, which the 32-bit build would do on the stack.
+[[gnu::noinline]] void refill_pawn_entry(Pawn_entry& e) {
+    const U64 white_pawns = bitboard.white_piece[pawn], black_pawns = bitboard.black_piece[pawn];
+    const Pawn_side white_side = pawn_side<white>(white_pawns, black_pawns);
+    const Pawn_side black_side = pawn_side<black>(black_pawns, white_pawns);
+    e = {white_pawns, black_pawns, white_side.squares, black_side.squares,
+         doubled_pawn_penalty * (doubled_files(black_pawns) - doubled_files(white_pawns)) + white_side.score -
+             black_side.score};
+}
+
+// The entry of the record's pawn sets.
 const Pawn_entry& pawn_entry(U64 white_pawns, U64 black_pawns) {
     Pawn_entry& e = pawn_entries[pawn_mix(white_pawns, black_pawns) >> (32 - pawn_entry_bits)];
-    if (e.white_pawns != white_pawns || e.black_pawns != black_pawns) {
-        const Pawn_side white_side = pawn_side<white>(white_pawns, black_pawns);
-        const Pawn_side black_side = pawn_side<black>(black_pawns, white_pawns);
-        e = {white_pawns, black_pawns, white_side.squares, black_side.squares,
-             doubled_pawn_penalty * (doubled_files(black_pawns) - doubled_files(white_pawns)) + white_side.score -
-                 black_side.score};
-    }
+    if (e.white_pawns != white_pawns || e.black_pawns != black_pawns) refill_pawn_entry(e);
     return e;
 }
 
@@ -441,12 +448,10 @@ static_assert(rooks_beside_field<white>[6] == 0xc0 && rooks_beside_field<white>[
               rooks_beside_field<black>[58] == 0x03);
 
 // The endgame bit of a side's key field: set when the opponent's material is at or below the
-// endgame's. The 32-bit build takes it from the sign of their difference, which there measured
-// fewer instructions than the compare and its flag.
+// endgame's. Written as a mask of the comparison, so that both builds take a compare, a borrow
+// and an and (fewer instructions than the compare's flag shifted, or the difference's sign).
 inline unsigned endgame_flag(U16 opponent_material) {
-    if constexpr (wide_registers) return unsigned{opponent_material <= endgame_material} << endgame_bit;
-    static_assert(endgame_bit < 16);
-    return ((static_cast<U32>(opponent_material) - (endgame_material + 1)) >> (31 - endgame_bit)) & (1u << endgame_bit);
+    return (0u - unsigned{opponent_material <= endgame_material}) & (1u << endgame_bit);
 }
 
 // The last rank's byte of a set, read alone from memory so that the set need not be loaded
