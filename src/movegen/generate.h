@@ -201,10 +201,10 @@ inline U64 pawns_with_captures(const Bitboard& b, U64 targets) {
 
 } // namespace generate_detail
 
-// Captures, en passant and promotions of the side C, from slot 0, with their sort values.
+namespace generate_detail {
+
 template <Colour C>
-inline void generate_captures(Move_list& list, const Bitboard& b) {
-    using namespace generate_detail;
+VORUN_INLINE void captures_into(Move_list& list, const Bitboard& b) {
     constexpr int forward = Side<C>::forward;
     constexpr unsigned promotion_rank = Side<C>::promotion_rank;
     constexpr unsigned en_passant_rank = Side<C>::en_passant_rank;
@@ -271,10 +271,27 @@ inline void generate_captures(Move_list& list, const Bitboard& b) {
     set_both_counts(list, out.count);
 }
 
-// Quiet moves and castling of the side C, appended behind the capture section.
+// The search's own record stands at a fixed address: read there, its fields need no register
+// for the record's address, which the 32-bit build, with six free registers, reloaded from its
+// arguments some twenty times a call.
 template <Colour C>
-inline void generate_quiet(Move_list& list, const Bitboard& b) {
-    using namespace generate_detail;
+[[gnu::noinline]] void captures_of_record(Move_list& list) {
+    captures_into<C>(list, bitboard);
+}
+
+} // namespace generate_detail
+
+// Captures, en passant and promotions of the side C, from slot 0, with their sort values.
+template <Colour C>
+inline void generate_captures(Move_list& list, const Bitboard& b) {
+    if (&b == &bitboard) generate_detail::captures_of_record<C>(list);
+    else generate_detail::captures_into<C>(list, b);
+}
+
+namespace generate_detail {
+
+template <Colour C>
+VORUN_INLINE void quiets_into(Move_list& list, const Bitboard& b) {
     constexpr int forward = Side<C>::forward;
     const U64* own = pieces_of<C>(b);
     const U64 empty = ~b.all_piece;
@@ -322,6 +339,21 @@ inline void generate_quiet(Move_list& list, const Bitboard& b) {
         });
     });
     list.count = static_cast<U8>(out.count);
+}
+
+// As captures_of_record.
+template <Colour C>
+[[gnu::noinline]] void quiets_of_record(Move_list& list) {
+    quiets_into<C>(list, bitboard);
+}
+
+} // namespace generate_detail
+
+// Quiet moves and castling of the side C, appended behind the capture section.
+template <Colour C>
+inline void generate_quiet(Move_list& list, const Bitboard& b) {
+    if (&b == &bitboard) generate_detail::quiets_of_record<C>(list);
+    else generate_detail::quiets_into<C>(list, b);
 }
 
 inline void generate_captures_white(Move_list& list, const Bitboard& b) { generate_captures<white>(list, b); }
