@@ -21,9 +21,10 @@ namespace generate_detail {
 constexpr U64 pawn_ranks = 0x00ffffffffffff00ull;
 
 // Moves beyond move_list_limit are dropped.
+// The count is a full address word, so that the 64-bit build indexes the list with it as it is.
 struct Appender {
     Move_list& list;
-    unsigned count;
+    std::size_t count;
     void add(Move m, int sort) {
         if (count < move_list_limit) {
             list.move[count] = m;
@@ -268,7 +269,7 @@ VORUN_INLINE void captures_into(Move_list& list, const Bitboard& b) {
             else king_captures(k, Half_tag<Half::any>{});
         }
     }
-    set_both_counts(list, out.count);
+    set_both_counts(list, static_cast<unsigned>(out.count));
 }
 
 // The search's own record stands at a fixed address: read there, its fields need no register
