@@ -116,6 +116,12 @@ VORUN_INLINE void captures_along(Appender& out, const U8* enemy_names, unsigned 
     });
 }
 
+// The targets of C's captures where the record keeps them (the opponent's occupancy).
+template <Colour C>
+VORUN_INLINE const U64& targets_in_record(const Bitboard& b) {
+    return opponent<C> == white ? b.all_white_piece : b.all_black_piece;
+}
+
 // A target can be hit only from a line that holds it: bishops (or a queen's diagonal half) with
 // no target on their diagonals are not looked up. Straight lines are not tested so: they hold a
 // target most of the time. The 32-bit build walks the rays instead of looking the sets up,
@@ -133,9 +139,11 @@ VORUN_INLINE void slider_captures(Appender& out, const Bitboard& b, U64 targets)
                 if (const U64 hits = slider_reach<Lines>(s, occupied) & targets)
                     captures_along<C, Lines, H>(out, enemy_names, s, hits, Type);
             } else {
+                // The sets are passed as the record keeps them: the ray walks read their words
+                // there and leave the few registers to the walk itself.
                 for_each_ray<Lines>([&](auto ray) VORUN_LAMBDA_INLINE {
                     Ray_from<decltype(ray), word>::on_nearest_if_in(
-                        s, occupied, targets, [&](unsigned t) VORUN_LAMBDA_INLINE {
+                        s, b.all_piece, targets_in_record<C>(b), [&](unsigned t) VORUN_LAMBDA_INLINE {
                             const unsigned c = enemy_names[t];
                             out.add(make_move_word(0, capture_move, s, t, Type) | c,
                                     10 * static_cast<int>(c) - static_cast<int>(Type));
