@@ -179,6 +179,16 @@ VORUN_INLINE bool stored_set_holds(const U64& set, unsigned square) {
     return (word >> (square & 31)) & 1;
 }
 
+// Word H (not Half::any) of a set kept in memory, read where it is used: the 32-bit build then
+// keeps no copy of the set in a register or on the stack between uses.
+template <Half H>
+VORUN_INLINE U32 stored_word(const U64& set) {
+    static_assert(H != Half::any);
+    U32 word;
+    std::memcpy(&word, reinterpret_cast<const unsigned char*>(&set) + (H == Half::high ? 4 : 0), sizeof word);
+    return word;
+}
+
 // a & b, for sets that can meet only in word H: the other word is known to be empty.
 template <Half H>
 VORUN_INLINE U64 meet_in(U64 a, U64 b) {
@@ -271,22 +281,29 @@ struct Ray_from {
 
     // Calls visit(t) when t, the square of `occupied` nearest s on the ray, is in `targets`. A
     // ray that runs on into the other word is read near word first, with no test of the whole
-    // ray for targets before: a blocker in the near word ends it at one-word steps.
+    // ray for targets before: a blocker in the near word ends it at one-word steps. The sets
+    // are taken where they are kept: the 32-bit build reads each word at its use, so that sets
+    // kept in the record hold no register between uses.
     template <class Visit>
-    VORUN_INLINE static void on_nearest_if_in(unsigned s, U64 occupied, U64 targets, Visit&& visit) {
-        if constexpr (one_word || H == Half::any) {
+    VORUN_INLINE static void on_nearest_if_in(unsigned s, const U64& occupied, const U64& targets, Visit&& visit) {
+        if constexpr (H == Half::any) {
             if (!meets(s, targets)) return;
             const unsigned t = nearest(s, occupied);
             if (holds(targets, t)) visit(t);
         } else {
             constexpr Half far = H == Half::low ? Half::high : Half::low;
             constexpr unsigned far_base = 32 - word_base;
-            if (const U32 near_blockers = half_word<H>(R::table[s]) & half_word<H>(occupied)) {
+            const U32 near_ray = half_word<H>(R::table[s]);
+            if constexpr (one_word) {
+                if (!(near_ray & stored_word<H>(targets))) return;
+                const unsigned b = scan(near_ray & stored_word<H>(occupied));
+                if ((stored_word<H>(targets) >> b) & 1) visit(word_base + b);
+            } else if (const U32 near_blockers = near_ray & stored_word<H>(occupied)) {
                 const unsigned b = scan(near_blockers);
-                if ((half_word<H>(targets) >> b) & 1) visit(word_base + b);
-            } else if (const U32 far_blockers = half_word<far>(R::table[s]) & half_word<far>(occupied)) {
+                if ((stored_word<H>(targets) >> b) & 1) visit(word_base + b);
+            } else if (const U32 far_blockers = half_word<far>(R::table[s]) & stored_word<far>(occupied)) {
                 const unsigned b = scan(far_blockers);
-                if ((half_word<far>(targets) >> b) & 1) visit(far_base + b);
+                if ((stored_word<far>(targets) >> b) & 1) visit(far_base + b);
             }
         }
     }

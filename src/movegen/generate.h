@@ -21,9 +21,10 @@ namespace generate_detail {
 constexpr U64 pawn_ranks = 0x00ffffffffffff00ull;
 
 // Moves beyond move_list_limit are dropped.
+// The count is a full address word, so that the 64-bit build indexes the list with it as it is.
 struct Appender {
     Move_list& list;
-    unsigned count;
+    std::size_t count;
     void add(Move m, int sort) {
         if (count < move_list_limit) {
             list.move[count] = m;
@@ -115,6 +116,12 @@ VORUN_INLINE void captures_along(Appender& out, const U8* enemy_names, unsigned 
     });
 }
 
+// The targets of C's captures where the record keeps them (the opponent's occupancy).
+template <Colour C>
+VORUN_INLINE const U64& targets_in_record(const Bitboard& b) {
+    return opponent<C> == white ? b.all_white_piece : b.all_black_piece;
+}
+
 // A target can be hit only from a line that holds it: bishops (or a queen's diagonal half) with
 // no target on their diagonals are not looked up. Straight lines are not tested so: they hold a
 // target most of the time. The 32-bit build walks the rays instead of looking the sets up,
@@ -132,9 +139,11 @@ VORUN_INLINE void slider_captures(Appender& out, const Bitboard& b, U64 targets)
                 if (const U64 hits = slider_reach<Lines>(s, occupied) & targets)
                     captures_along<C, Lines, H>(out, enemy_names, s, hits, Type);
             } else {
+                // The sets are passed as the record keeps them: the ray walks read their words
+                // there and leave the few registers to the walk itself.
                 for_each_ray<Lines>([&](auto ray) VORUN_LAMBDA_INLINE {
                     Ray_from<decltype(ray), word>::on_nearest_if_in(
-                        s, occupied, targets, [&](unsigned t) VORUN_LAMBDA_INLINE {
+                        s, b.all_piece, targets_in_record<C>(b), [&](unsigned t) VORUN_LAMBDA_INLINE {
                             const unsigned c = enemy_names[t];
                             out.add(make_move_word(0, capture_move, s, t, Type) | c,
                                     10 * static_cast<int>(c) - static_cast<int>(Type));
@@ -201,10 +210,10 @@ inline U64 pawns_with_captures(const Bitboard& b, U64 targets) {
 
 } // namespace generate_detail
 
-// Captures, en passant and promotions of the side C, from slot 0, with their sort values.
+namespace generate_detail {
+
 template <Colour C>
-inline void generate_captures(Move_list& list, const Bitboard& b) {
-    using namespace generate_detail;
+VORUN_INLINE void captures_into(Move_list& list, const Bitboard& b) {
     constexpr int forward = Side<C>::forward;
     constexpr unsigned promotion_rank = Side<C>::promotion_rank;
     constexpr unsigned en_passant_rank = Side<C>::en_passant_rank;
@@ -268,13 +277,30 @@ inline void generate_captures(Move_list& list, const Bitboard& b) {
             else king_captures(k, Half_tag<Half::any>{});
         }
     }
-    set_both_counts(list, out.count);
+    set_both_counts(list, static_cast<unsigned>(out.count));
 }
 
-// Quiet moves and castling of the side C, appended behind the capture section.
+// The search's own record stands at a fixed address: read there, its fields need no register
+// for the record's address, which the 32-bit build, with six free registers, reloaded from its
+// arguments some twenty times a call.
 template <Colour C>
-inline void generate_quiet(Move_list& list, const Bitboard& b) {
-    using namespace generate_detail;
+[[gnu::noinline]] void captures_of_record(Move_list& list) {
+    captures_into<C>(list, bitboard);
+}
+
+} // namespace generate_detail
+
+// Captures, en passant and promotions of the side C, from slot 0, with their sort values.
+template <Colour C>
+inline void generate_captures(Move_list& list, const Bitboard& b) {
+    if (&b == &bitboard) generate_detail::captures_of_record<C>(list);
+    else generate_detail::captures_into<C>(list, b);
+}
+
+namespace generate_detail {
+
+template <Colour C>
+VORUN_INLINE void quiets_into(Move_list& list, const Bitboard& b) {
     constexpr int forward = Side<C>::forward;
     const U64* own = pieces_of<C>(b);
     const U64 empty = ~b.all_piece;
@@ -322,6 +348,21 @@ inline void generate_quiet(Move_list& list, const Bitboard& b) {
         });
     });
     list.count = static_cast<U8>(out.count);
+}
+
+// As captures_of_record.
+template <Colour C>
+[[gnu::noinline]] void quiets_of_record(Move_list& list) {
+    quiets_into<C>(list, bitboard);
+}
+
+} // namespace generate_detail
+
+// Quiet moves and castling of the side C, appended behind the capture section.
+template <Colour C>
+inline void generate_quiet(Move_list& list, const Bitboard& b) {
+    if (&b == &bitboard) generate_detail::quiets_of_record<C>(list);
+    else generate_detail::quiets_into<C>(list, b);
 }
 
 inline void generate_captures_white(Move_list& list, const Bitboard& b) { generate_captures<white>(list, b); }
