@@ -85,6 +85,11 @@ inline constexpr Minor_in_sums_word minor_in_sums_word = [] {
     return t;
 }();
 
+// The 32-bit build, without 64-bit registers, and perft, without the minor sum, change the sums
+// one by one.
+template <Eval_sums S>
+constexpr bool sums_in_one_word = S == Eval_sums::kept && wide_registers;
+
 // Adds gain to that word as one number. No sum carries into the next: the material sums stay
 // between 0 and 65535, and the minor sum, on top, wraps as 16 bits do.
 inline void add_to_sums_word(Bitboard& b, U64 gain) {
@@ -302,13 +307,69 @@ void unmake_rare_move(Bitboard& b, Move m) {
     }
 }
 
+namespace make_detail {
+
+template <Colour C, Eval_sums S>
+[[gnu::always_inline]] inline void make_quiet(Bitboard& b, unsigned f, unsigned t) {
+    constexpr int forward = Side<C>::forward;
+    const U8 moved = shift_piece<C>(b, f, t);
+    b.all_piece ^= square_bit[f] | square_bit[t];
+    toggle_files<S>(b, square_bit_by_file[f] ^ square_bit_by_file[t]);
+    if constexpr (sums_in_one_word<S>)
+        add_to_sums_word(b, minor_in_sums_word[C][moved][t] - minor_in_sums_word[C][moved][f]);
+    else
+        add_minor_squares<S>(b, minor_square_gain<C>(moved, f, t));
+    if (moved == pawn && static_cast<int>(t) - static_cast<int>(f) == 2 * forward) {
+        b.taking_passage_yes = 1;
+        b.taking_passage_x = static_cast<U8>((f + forward) & 7);
+        b.taking_passage_y = static_cast<U8>((f + forward) >> 3);
+    } else {
+        mover_loses_rights<C, S>(b, moved, f);
+    }
+}
+
+template <Colour C, Eval_sums S>
+[[gnu::always_inline]] inline void make_capture(Bitboard& b, Move m, unsigned f, unsigned t) {
+    const U8 taken = remove_enemy<C>(b, t);
+    if constexpr (!sums_in_one_word<S>) lose_material<opponent<C>>(b, taken);
+    const U8 moved = shift_piece<C>(b, f, t);
+    // The taken piece's square stays occupied.
+    b.all_piece ^= square_bit[f];
+    toggle_files<S>(b, square_bit_by_file[f]);
+    if constexpr (sums_in_one_word<S>)
+        add_to_sums_word(b, minor_in_sums_word[C][moved][t] - minor_in_sums_word[C][moved][f] -
+                                minor_in_sums_word[opponent<C>][taken][t] - material_in_sums_word[opponent<C>][taken]);
+    else
+        add_minor_squares<S>(b, minor_square_gain<C>(moved, f, t) - minor_square_value[opponent<C>][taken][t]);
+    mover_loses_rights<C, S>(b, moved, f);
+    enemy_loses_rights<C, S>(b, captured(m), t);
+}
+
+template <Colour C, Eval_sums S>
+[[gnu::always_inline]] inline void unmake_quiet(Bitboard& b, unsigned f, unsigned t) {
+    shift_piece<C>(b, t, f);
+    b.all_piece ^= square_bit[f] | square_bit[t];
+    toggle_files<S>(b, square_bit_by_file[f] ^ square_bit_by_file[t]);
+}
+
+template <Colour C, Eval_sums S>
+[[gnu::always_inline]] inline void unmake_capture(Bitboard& b, Move m, unsigned f, unsigned t) {
+    shift_piece<C>(b, t, f);
+    restore_enemy<C>(b, t, captured(m));
+    b.all_piece ^= square_bit[f];
+    toggle_files<S>(b, square_bit_by_file[f]);
+}
+
+// The search makes more captures than quiet moves (the quiescence search little else), perft
+// more quiet moves: each tests its more common type first.
+template <Eval_sums S>
+constexpr bool captures_first = S == Eval_sums::kept;
+
+} // namespace make_detail
+
 template <Colour C, Eval_sums S = Eval_sums::kept>
 [[gnu::always_inline]] inline void make_move(Bitboard& b, U8 index, U8 ply, const Move* moves) {
     using namespace make_detail;
-    constexpr int forward = Side<C>::forward;
-    // The 32-bit build, without 64-bit registers, and perft, without the minor sum, change the
-    // sums one by one.
-    constexpr bool sums_in_one_word = S == Eval_sums::kept && wide_registers;
     Undo_state& e = b.undo_state[ply];
     std::memcpy(&e, undo_fields(b), sizeof e);
     b.colour_move = opponent<C>;
@@ -316,36 +377,12 @@ template <Colour C, Eval_sums S = Eval_sums::kept>
 
     const Move m = moves[index];
     const unsigned f = from(m), t = to(m), type = move_type(m);
-    if (type == quiet_move) {
-        const U8 moved = shift_piece<C>(b, f, t);
-        b.all_piece ^= square_bit[f] | square_bit[t];
-        toggle_files<S>(b, square_bit_by_file[f] ^ square_bit_by_file[t]);
-        if constexpr (sums_in_one_word)
-            add_to_sums_word(b, minor_in_sums_word[C][moved][t] - minor_in_sums_word[C][moved][f]);
-        else
-            add_minor_squares<S>(b, minor_square_gain<C>(moved, f, t));
-        if (moved == pawn && static_cast<int>(t) - static_cast<int>(f) == 2 * forward) {
-            b.taking_passage_yes = 1;
-            b.taking_passage_x = static_cast<U8>((f + forward) & 7);
-            b.taking_passage_y = static_cast<U8>((f + forward) >> 3);
-        } else {
-            mover_loses_rights<C, S>(b, moved, f);
-        }
-    } else if (type == capture_move) {
-        const U8 taken = remove_enemy<C>(b, t);
-        if constexpr (!sums_in_one_word) lose_material<opponent<C>>(b, taken);
-        const U8 moved = shift_piece<C>(b, f, t);
-        // The taken piece's square stays occupied.
-        b.all_piece ^= square_bit[f];
-        toggle_files<S>(b, square_bit_by_file[f]);
-        if constexpr (sums_in_one_word)
-            add_to_sums_word(b, minor_in_sums_word[C][moved][t] - minor_in_sums_word[C][moved][f] -
-                                    minor_in_sums_word[opponent<C>][taken][t] -
-                                    material_in_sums_word[opponent<C>][taken]);
-        else
-            add_minor_squares<S>(b, minor_square_gain<C>(moved, f, t) - minor_square_value[opponent<C>][taken][t]);
-        mover_loses_rights<C, S>(b, moved, f);
-        enemy_loses_rights<C, S>(b, captured(m), t);
+    if (captures_first<S> && type == capture_move) {
+        make_capture<C, S>(b, m, f, t);
+    } else if (type == quiet_move) {
+        make_quiet<C, S>(b, f, t);
+    } else if (!captures_first<S> && type == capture_move) {
+        make_capture<C, S>(b, m, f, t);
     } else {
         make_rare_move<C, S>(b, m);
         b.all_piece = b.all_white_piece | b.all_black_piece;
@@ -360,16 +397,13 @@ template <Colour C, Eval_sums S = Eval_sums::kept>
     std::memcpy(undo_fields(b), &b.undo_state[ply], sizeof(Undo_state));
 
     const Move m = moves[index];
-    const unsigned f = from(m), t = to(m), type = move_type(m), c = captured(m);
-    if (type == quiet_move) {
-        shift_piece<C>(b, t, f);
-        b.all_piece ^= square_bit[f] | square_bit[t];
-        toggle_files<S>(b, square_bit_by_file[f] ^ square_bit_by_file[t]);
-    } else if (type == capture_move) {
-        shift_piece<C>(b, t, f);
-        restore_enemy<C>(b, t, c);
-        b.all_piece ^= square_bit[f];
-        toggle_files<S>(b, square_bit_by_file[f]);
+    const unsigned f = from(m), t = to(m), type = move_type(m);
+    if (captures_first<S> && type == capture_move) {
+        unmake_capture<C, S>(b, m, f, t);
+    } else if (type == quiet_move) {
+        unmake_quiet<C, S>(b, f, t);
+    } else if (!captures_first<S> && type == capture_move) {
+        unmake_capture<C, S>(b, m, f, t);
     } else {
         unmake_rare_move<C, S>(b, m);
         b.all_piece = b.all_white_piece | b.all_black_piece;
