@@ -46,11 +46,11 @@ struct alignas(16) Undo_state {
     U8 castling_K;
     U8 castling_q;
     U8 castling_k;
+    std::int16_t minor_square_sum;
     U8 white_king_square;
     U8 black_king_square;
     U16 value_white_material;
     U16 value_black_material;
-    std::int16_t minor_square_sum;
 };
 static_assert(sizeof(Undo_state) == 16);
 
@@ -71,14 +71,12 @@ struct Bitboard {
     U8 castling_K;
     U8 castling_q;
     U8 castling_k;
-    // The king squares and the minor sum are kept for the evaluation, which would otherwise walk
-    // these pieces at every call. From the king squares to the minor sum the fields fill one
-    // word, which make changes with one addition in the 64-bit build.
+    // Kept for the evaluation, which would otherwise walk these pieces at every call.
+    std::int16_t minor_square_sum;    // knight and bishop square values, white's less black's
     U8 white_king_square;             // square of the lowest white king, no_king where there is none
     U8 black_king_square;
     U16 value_white_material;         // sum of piece values, kept by make and unmake
     U16 value_black_material;
-    std::int16_t minor_square_sum;    // knight and bishop square values, white's less black's
     U64 hash_key;                     // Zobrist key of the position
     U64 save_all_enemy_piece;         // quiescence search's backup of the masked occupancy
     Undo_state undo_state[ply_slots]; // written by make at a ply, read by unmake at the same ply

@@ -1,7 +1,6 @@
 // Make and unmake of one move word on the position record, written once for both colours.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstring>
 
@@ -50,55 +49,11 @@ namespace make_detail {
     (offsetof(Bitboard, field) - offsetof(Bitboard, colour_move) == offsetof(Undo_state, field))
 static_assert(VORUN_SAME_PLACE(taking_passage_yes) && VORUN_SAME_PLACE(taking_passage_x) &&
               VORUN_SAME_PLACE(taking_passage_y) && VORUN_SAME_PLACE(castling_Q) && VORUN_SAME_PLACE(castling_K) &&
-              VORUN_SAME_PLACE(castling_q) && VORUN_SAME_PLACE(castling_k) && VORUN_SAME_PLACE(white_king_square) &&
-              VORUN_SAME_PLACE(black_king_square) && VORUN_SAME_PLACE(value_white_material) &&
-              VORUN_SAME_PLACE(value_black_material) && VORUN_SAME_PLACE(minor_square_sum) &&
-              offsetof(Undo_state, minor_square_sum) + 2 == sizeof(Undo_state));
+              VORUN_SAME_PLACE(castling_q) && VORUN_SAME_PLACE(castling_k) && VORUN_SAME_PLACE(minor_square_sum) &&
+              VORUN_SAME_PLACE(white_king_square) && VORUN_SAME_PLACE(black_king_square) &&
+              VORUN_SAME_PLACE(value_white_material) && VORUN_SAME_PLACE(value_black_material) &&
+              offsetof(Undo_state, value_black_material) + 2 == sizeof(Undo_state));
 #undef VORUN_SAME_PLACE
-
-// The record's word from the king squares to the minor sum, read as one number: the king
-// squares in its lowest 16 bits, then white's material, black's material, and the minor sum in
-// the top 16. The 64-bit build changes the sums of a move with one addition to it.
-constexpr std::size_t sums_word_at = offsetof(Bitboard, white_king_square);
-static_assert(sums_word_at % 8 == 0 && offsetof(Bitboard, value_white_material) == sums_word_at + 2 &&
-              offsetof(Bitboard, value_black_material) == sums_word_at + 4 &&
-              offsetof(Bitboard, minor_square_sum) == sums_word_at + 6);
-
-// A piece's value at its colour's material sum in that word.
-inline constexpr std::array<std::array<U64, 7>, 2> material_in_sums_word = [] {
-    std::array<std::array<U64, 7>, 2> t{};
-    for (int type = 0; type < 7; ++type) {
-        t[white][type] = static_cast<U64>(piece_value[type]) << 16;
-        t[black][type] = static_cast<U64>(piece_value[type]) << 32;
-    }
-    return t;
-}();
-
-// minor_square_value at the minor sum in that word, by [colour][type][square].
-using Minor_in_sums_word = std::array<std::array<std::array<U64, 64>, 7>, 2>;
-inline constexpr Minor_in_sums_word minor_in_sums_word = [] {
-    Minor_in_sums_word t{};
-    for (int colour = 0; colour < 2; ++colour)
-        for (int type = 0; type < 7; ++type)
-            for (int s = 0; s < 64; ++s)
-                t[colour][type][s] = static_cast<U64>(static_cast<U16>(minor_square_value[colour][type][s])) << 48;
-    return t;
-}();
-
-// The 32-bit build, without 64-bit registers, and perft, without the minor sum, change the sums
-// one by one.
-template <Eval_sums S>
-constexpr bool sums_in_one_word = S == Eval_sums::kept && wide_registers;
-
-// Adds gain to that word as one number. No sum carries into the next: the material sums stay
-// between 0 and 65535, and the minor sum, on top, wraps as 16 bits do.
-inline void add_to_sums_word(Bitboard& b, U64 gain) {
-    unsigned char* at = reinterpret_cast<unsigned char*>(&b) + sums_word_at;
-    U64 word;
-    std::memcpy(&word, at, sizeof word);
-    word += gain;
-    std::memcpy(at, &word, sizeof word);
-}
 
 // Position setup does not limit how many pieces a side has: a minor piece on every square, each
 // at the table's largest value, still keeps the minor sum within its 16 bits.
@@ -125,8 +80,8 @@ inline U8 shift_piece(Bitboard& b, unsigned f, unsigned t) {
     return p;
 }
 
-// Takes the enemy piece off square; returns its type. Its value and its minor square value are
-// the caller's to take off the sums. Unmake's copy of the undo entry gives them back.
+// Takes the enemy piece off square; returns its type. Its minor square value is the caller's,
+// which adds it with the mover's. Unmake's copy of the undo entry gives the material back.
 template <Colour C>
 inline U8 remove_enemy(Bitboard& b, unsigned square) {
     constexpr Colour O = opponent<C>;
@@ -134,13 +89,9 @@ inline U8 remove_enemy(Bitboard& b, unsigned square) {
     const U8 q = names[square];
     occupancy_of<O>(b) ^= square_bit[square];
     pieces_of<O>(b)[q] ^= square_bit[square];
+    material_of<O>(b) = static_cast<U16>(material_of<O>(b) - piece_value[q]);
     names[square] = 0;
     return q;
-}
-
-template <Colour C>
-inline void lose_material(Bitboard& b, unsigned type) {
-    material_of<C>(b) = static_cast<U16>(material_of<C>(b) - piece_value[type]);
 }
 
 // What moving a piece of type p of C from f to t adds to minor_square_sum.
@@ -264,15 +215,12 @@ void make_rare_move(Bitboard& b, Move m) {
         promote<C, S>(b, f, t, type - 10);
         toggle_files<S>(b, square_bit_by_file[f] ^ square_bit_by_file[t]);
         break;
-    case capture_promote_knight: case capture_promote_bishop: case capture_promote_rook: case capture_promote_queen: {
-        const U8 taken = remove_enemy<C>(b, t);
-        lose_material<opponent<C>>(b, taken);
-        add_minor_squares<S>(b, -minor_square_value[opponent<C>][taken][t]);
+    case capture_promote_knight: case capture_promote_bishop: case capture_promote_rook: case capture_promote_queen:
+        add_minor_squares<S>(b, -minor_square_value[opponent<C>][remove_enemy<C>(b, t)][t]);
         promote<C, S>(b, f, t, type - 20);
         toggle_files<S>(b, square_bit_by_file[f]);
         enemy_loses_rights<C, S>(b, captured(m), t);
         break;
-    }
     default: break;
     }
 }
@@ -315,10 +263,7 @@ template <Colour C, Eval_sums S>
     const U8 moved = shift_piece<C>(b, f, t);
     b.all_piece ^= square_bit[f] | square_bit[t];
     toggle_files<S>(b, square_bit_by_file[f] ^ square_bit_by_file[t]);
-    if constexpr (sums_in_one_word<S>)
-        add_to_sums_word(b, minor_in_sums_word[C][moved][t] - minor_in_sums_word[C][moved][f]);
-    else
-        add_minor_squares<S>(b, minor_square_gain<C>(moved, f, t));
+    add_minor_squares<S>(b, minor_square_gain<C>(moved, f, t));
     if (moved == pawn && static_cast<int>(t) - static_cast<int>(f) == 2 * forward) {
         b.taking_passage_yes = 1;
         b.taking_passage_x = static_cast<U8>((f + forward) & 7);
@@ -331,16 +276,11 @@ template <Colour C, Eval_sums S>
 template <Colour C, Eval_sums S>
 [[gnu::always_inline]] inline void make_capture(Bitboard& b, Move m, unsigned f, unsigned t) {
     const U8 taken = remove_enemy<C>(b, t);
-    if constexpr (!sums_in_one_word<S>) lose_material<opponent<C>>(b, taken);
     const U8 moved = shift_piece<C>(b, f, t);
     // The taken piece's square stays occupied.
     b.all_piece ^= square_bit[f];
     toggle_files<S>(b, square_bit_by_file[f]);
-    if constexpr (sums_in_one_word<S>)
-        add_to_sums_word(b, minor_in_sums_word[C][moved][t] - minor_in_sums_word[C][moved][f] -
-                                minor_in_sums_word[opponent<C>][taken][t] - material_in_sums_word[opponent<C>][taken]);
-    else
-        add_minor_squares<S>(b, minor_square_gain<C>(moved, f, t) - minor_square_value[opponent<C>][taken][t]);
+    add_minor_squares<S>(b, minor_square_gain<C>(moved, f, t) - minor_square_value[opponent<C>][taken][t]);
     mover_loses_rights<C, S>(b, moved, f);
     enemy_loses_rights<C, S>(b, captured(m), t);
 }

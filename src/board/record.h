@@ -44,11 +44,11 @@ void for_each_difference(const Bitboard& a, const Bitboard& b, Report&& differs)
     field(a.castling_K != b.castling_K, "castling_K");
     field(a.castling_q != b.castling_q, "castling_q");
     field(a.castling_k != b.castling_k, "castling_k");
+    field(a.minor_square_sum != b.minor_square_sum, "minor_square_sum");
     field(a.white_king_square != b.white_king_square, "white_king_square");
     field(a.black_king_square != b.black_king_square, "black_king_square");
     field(a.value_white_material != b.value_white_material, "value_white_material");
     field(a.value_black_material != b.value_black_material, "value_black_material");
-    field(a.minor_square_sum != b.minor_square_sum, "minor_square_sum");
     field(a.hash_key != b.hash_key, "hash_key");
     array(a.files_occupied, b.files_occupied, "files_occupied");
 }

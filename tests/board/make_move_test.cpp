@@ -170,8 +170,7 @@ TEST(MakeMove, UnmakeRestoresEveryMoveOfBusyPositions) {
         "k7/k7/8/8/8/8/8/4K3 b - - 0 1",
         "R5kk/8/8/8/8/8/8/4K3 w - - 0 1",
         "R6k/8/8/8/8/8/8/4K3 w - - 0 1",
-        // Nxe5 takes the minor sum from -1 to 14 and black's material to 0: the sums share one
-        // word, and neither change may carry into another sum.
+        // Nxe5 takes the minor sum from -1 to 14 and black's material to 0.
         "4k3/8/8/4n3/8/3N4/8/4K3 w - - 0 1",
     };
     for (const char* fen : fens) {
