@@ -16,8 +16,8 @@ namespace {
     [[maybe_unused]] auto& [all_piece, all_white_piece, all_black_piece, white_piece, black_piece,
                             white_name_from_coord, black_name_from_coord, colour_move, taking_passage_yes,
                             taking_passage_x, taking_passage_y, castling_Q, castling_K, castling_q, castling_k,
-                            hash_key, value_white_material, value_black_material, save_all_enemy_piece, undo_state,
-                            minor_square_sum, white_king_square, black_king_square, kept_before, files_occupied] = b;
+                            minor_square_sum, white_king_square, black_king_square, value_white_material,
+                            value_black_material, hash_key, save_all_enemy_piece, undo_state, files_occupied] = b;
 }
 } // namespace
 

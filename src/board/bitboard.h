@@ -33,9 +33,12 @@ enum Square : U8 {
 constexpr int max_ply = 100;           // per-ply storage holds plies 0..max_ply
 constexpr int ply_slots = max_ply + 1;
 
-// What make must save so that unmake can restore the rights and en passant state.
+// What make saves and unmake restores at one ply: the side to move, the en passant and castling
+// state, and the sums kept for the evaluation. The record holds the same fields in the same order,
+// so that one 16-byte copy saves or restores them all and unmake need not undo them one by one.
 // The field order is part of the key update's contract: it reads the entry by position.
-struct Undo_state {
+struct alignas(16) Undo_state {
+    U8 colour_move;
     U8 taking_passage_yes;
     U8 taking_passage_x;
     U8 taking_passage_y;
@@ -43,8 +46,13 @@ struct Undo_state {
     U8 castling_K;
     U8 castling_q;
     U8 castling_k;
+    std::int16_t minor_square_sum;
+    U8 white_king_square;
+    U8 black_king_square;
+    U16 value_white_material;
+    U16 value_black_material;
 };
-static_assert(sizeof(Undo_state) == 7);
+static_assert(sizeof(Undo_state) == 16);
 
 struct Bitboard {
     U64 all_piece;                    // all_white_piece | all_black_piece after every complete operation
@@ -54,7 +62,8 @@ struct Bitboard {
     U64 black_piece[7];
     U8 white_name_from_coord[64];     // piece type on each square, 0 where no white piece stands
     U8 black_name_from_coord[64];
-    U8 colour_move;                   // 1 white to move, 0 black
+    // From here to value_black_material: the fields of an undo entry, in its order.
+    alignas(16) U8 colour_move;       // 1 white to move, 0 black
     U8 taking_passage_yes;            // 1 when an en passant capture is available this move
     U8 taking_passage_x;              // file of the square the double-stepping pawn passed over
     U8 taking_passage_y;              // its rank: 2 after a white double step, 5 after a black one
@@ -62,18 +71,15 @@ struct Bitboard {
     U8 castling_K;
     U8 castling_q;
     U8 castling_k;
-    U64 hash_key;                     // Zobrist key of the position
+    // Kept for the evaluation, which would otherwise walk these pieces at every call.
+    std::int16_t minor_square_sum;    // knight and bishop square values, white's less black's
+    U8 white_king_square;             // square of the lowest white king, no_king where there is none
+    U8 black_king_square;
     U16 value_white_material;         // sum of piece values, kept by make and unmake
     U16 value_black_material;
+    U64 hash_key;                     // Zobrist key of the position
     U64 save_all_enemy_piece;         // quiescence search's backup of the masked occupancy
     Undo_state undo_state[ply_slots]; // written by make at a ply, read by unmake at the same ply
-    // Kept for the evaluation, which would otherwise walk these pieces at every call.
-    // The minor sum and the king squares make one word, saved and restored at once, so that
-    // unmake need not ask whether the king moved.
-    alignas(4) std::int16_t minor_square_sum; // knight and bishop square values, white's less black's
-    U8 white_king_square;                     // square of the lowest white king, no_king where there is none
-    U8 black_king_square;
-    U32 kept_before[ply_slots];      // that word before the move made at each ply
     alignas(8) U8 files_occupied[8]; // per file, bit r set where rank r holds a piece: all_piece by files
 };
 

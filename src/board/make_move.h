@@ -43,19 +43,17 @@ inline void find_king_square(Bitboard& b) {
 
 namespace make_detail {
 
-// The record keeps the en passant and castling fields in the undo entry's order, so one block
-// copy saves or restores them all.
+// The record keeps the fields of an undo entry in the entry's order, so one block copy saves or
+// restores them all.
 #define VORUN_SAME_PLACE(field) \
-    (offsetof(Bitboard, field) - offsetof(Bitboard, taking_passage_yes) == offsetof(Undo_state, field))
-static_assert(VORUN_SAME_PLACE(taking_passage_x) && VORUN_SAME_PLACE(taking_passage_y) &&
-              VORUN_SAME_PLACE(castling_Q) && VORUN_SAME_PLACE(castling_K) && VORUN_SAME_PLACE(castling_q) &&
-              VORUN_SAME_PLACE(castling_k) && offsetof(Undo_state, castling_k) + 1 == sizeof(Undo_state));
+    (offsetof(Bitboard, field) - offsetof(Bitboard, colour_move) == offsetof(Undo_state, field))
+static_assert(VORUN_SAME_PLACE(taking_passage_yes) && VORUN_SAME_PLACE(taking_passage_x) &&
+              VORUN_SAME_PLACE(taking_passage_y) && VORUN_SAME_PLACE(castling_Q) && VORUN_SAME_PLACE(castling_K) &&
+              VORUN_SAME_PLACE(castling_q) && VORUN_SAME_PLACE(castling_k) && VORUN_SAME_PLACE(minor_square_sum) &&
+              VORUN_SAME_PLACE(white_king_square) && VORUN_SAME_PLACE(black_king_square) &&
+              VORUN_SAME_PLACE(value_white_material) && VORUN_SAME_PLACE(value_black_material) &&
+              offsetof(Undo_state, value_black_material) + 2 == sizeof(Undo_state));
 #undef VORUN_SAME_PLACE
-
-// Likewise the evaluation's minor sum and the two king squares fill one word.
-static_assert(offsetof(Bitboard, white_king_square) == offsetof(Bitboard, minor_square_sum) + 2 &&
-              offsetof(Bitboard, black_king_square) == offsetof(Bitboard, minor_square_sum) + 3 &&
-              offsetof(Bitboard, minor_square_sum) % 4 == 0 && sizeof(Bitboard::kept_before[0]) == 4);
 
 // Position setup does not limit how many pieces a side has: a minor piece on every square, each
 // at the table's largest value, still keeps the minor sum within its 16 bits.
@@ -67,13 +65,7 @@ static_assert([] {
     return true;
 }());
 
-inline unsigned char* kept_fields(Bitboard& b) {
-    return reinterpret_cast<unsigned char*>(&b) + offsetof(Bitboard, minor_square_sum);
-}
-
-inline unsigned char* undo_fields(Bitboard& b) {
-    return reinterpret_cast<unsigned char*>(&b) + offsetof(Bitboard, taking_passage_yes);
-}
+inline unsigned char* undo_fields(Bitboard& b) { return reinterpret_cast<unsigned char*>(&b) + offsetof(Bitboard, colour_move); }
 
 // Moves the piece of C on f to the empty square t; returns its type.
 template <Colour C>
@@ -89,7 +81,7 @@ inline U8 shift_piece(Bitboard& b, unsigned f, unsigned t) {
 }
 
 // Takes the enemy piece off square; returns its type. Its minor square value is the caller's,
-// which adds it with the mover's.
+// which adds it with the mover's. Unmake's copy of the undo entry gives the material back.
 template <Colour C>
 inline U8 remove_enemy(Bitboard& b, unsigned square) {
     constexpr Colour O = opponent<C>;
@@ -112,7 +104,6 @@ template <Colour C>
 inline void restore_enemy(Bitboard& b, unsigned square, unsigned type) {
     constexpr Colour O = opponent<C>;
     names_of<O>(b)[square] = static_cast<U8>(type);
-    material_of<O>(b) = static_cast<U16>(material_of<O>(b) + piece_value[type]);
     occupancy_of<O>(b) ^= square_bit[square];
     pieces_of<O>(b)[type] ^= square_bit[square];
 }
@@ -166,7 +157,6 @@ inline void unpromote(Bitboard& b, unsigned f, unsigned t) {
     const U8 q = names[t];
     occupancy_of<C>(b) ^= square_bit[t];
     pieces_of<C>(b)[q] ^= square_bit[t];
-    material_of<C>(b) = static_cast<U16>(material_of<C>(b) - piece_value[q] + piece_value[pawn]);
     names[f] = pawn;
     names[t] = 0;
     occupancy_of<C>(b) ^= square_bit[f];
@@ -247,7 +237,6 @@ void unmake_rare_move(Bitboard& b, Move m) {
         shift_piece<C>(b, t, f);
         const unsigned victim = t - forward;
         names_of<opponent<C>>(b)[victim] = static_cast<U8>(c);
-        material_of<opponent<C>>(b) = static_cast<U16>(material_of<opponent<C>>(b) + piece_value[pawn]);
         occupancy_of<opponent<C>>(b) ^= square_bit[victim];
         pieces_of<opponent<C>>(b)[c] ^= square_bit[victim];
         toggle_files<S>(b, square_bit_by_file[f] ^ square_bit_by_file[t] ^ square_bit_by_file[victim]);
@@ -266,39 +255,74 @@ void unmake_rare_move(Bitboard& b, Move m) {
     }
 }
 
+namespace make_detail {
+
+template <Colour C, Eval_sums S>
+[[gnu::always_inline]] inline void make_quiet(Bitboard& b, unsigned f, unsigned t) {
+    constexpr int forward = Side<C>::forward;
+    const U8 moved = shift_piece<C>(b, f, t);
+    b.all_piece ^= square_bit[f] | square_bit[t];
+    toggle_files<S>(b, square_bit_by_file[f] ^ square_bit_by_file[t]);
+    add_minor_squares<S>(b, minor_square_gain<C>(moved, f, t));
+    if (moved == pawn && static_cast<int>(t) - static_cast<int>(f) == 2 * forward) {
+        b.taking_passage_yes = 1;
+        b.taking_passage_x = static_cast<U8>((f + forward) & 7);
+        b.taking_passage_y = static_cast<U8>((f + forward) >> 3);
+    } else {
+        mover_loses_rights<C, S>(b, moved, f);
+    }
+}
+
+template <Colour C, Eval_sums S>
+[[gnu::always_inline]] inline void make_capture(Bitboard& b, Move m, unsigned f, unsigned t) {
+    const U8 taken = remove_enemy<C>(b, t);
+    const U8 moved = shift_piece<C>(b, f, t);
+    // The taken piece's square stays occupied.
+    b.all_piece ^= square_bit[f];
+    toggle_files<S>(b, square_bit_by_file[f]);
+    add_minor_squares<S>(b, minor_square_gain<C>(moved, f, t) - minor_square_value[opponent<C>][taken][t]);
+    mover_loses_rights<C, S>(b, moved, f);
+    enemy_loses_rights<C, S>(b, captured(m), t);
+}
+
+template <Colour C, Eval_sums S>
+[[gnu::always_inline]] inline void unmake_quiet(Bitboard& b, unsigned f, unsigned t) {
+    shift_piece<C>(b, t, f);
+    b.all_piece ^= square_bit[f] | square_bit[t];
+    toggle_files<S>(b, square_bit_by_file[f] ^ square_bit_by_file[t]);
+}
+
+template <Colour C, Eval_sums S>
+[[gnu::always_inline]] inline void unmake_capture(Bitboard& b, Move m, unsigned f, unsigned t) {
+    shift_piece<C>(b, t, f);
+    restore_enemy<C>(b, t, captured(m));
+    b.all_piece ^= square_bit[f];
+    toggle_files<S>(b, square_bit_by_file[f]);
+}
+
+// The search makes more captures than quiet moves (the quiescence search little else), perft
+// more quiet moves: each tests its more common type first.
+template <Eval_sums S>
+constexpr bool captures_first = S == Eval_sums::kept;
+
+} // namespace make_detail
+
 template <Colour C, Eval_sums S = Eval_sums::kept>
 [[gnu::always_inline]] inline void make_move(Bitboard& b, U8 index, U8 ply, const Move* moves) {
     using namespace make_detail;
-    constexpr int forward = Side<C>::forward;
     Undo_state& e = b.undo_state[ply];
     std::memcpy(&e, undo_fields(b), sizeof e);
-    if constexpr (S == Eval_sums::kept) std::memcpy(&b.kept_before[ply], kept_fields(b), sizeof(U32));
     b.colour_move = opponent<C>;
     b.taking_passage_yes = 0;
 
     const Move m = moves[index];
     const unsigned f = from(m), t = to(m), type = move_type(m);
-    if (type == quiet_move) {
-        const U8 moved = shift_piece<C>(b, f, t);
-        b.all_piece ^= square_bit[f] | square_bit[t];
-        toggle_files<S>(b, square_bit_by_file[f] ^ square_bit_by_file[t]);
-        add_minor_squares<S>(b, minor_square_gain<C>(moved, f, t));
-        if (moved == pawn && static_cast<int>(t) - static_cast<int>(f) == 2 * forward) {
-            b.taking_passage_yes = 1;
-            b.taking_passage_x = static_cast<U8>((f + forward) & 7);
-            b.taking_passage_y = static_cast<U8>((f + forward) >> 3);
-        } else {
-            mover_loses_rights<C, S>(b, moved, f);
-        }
-    } else if (type == capture_move) {
-        const U8 taken = remove_enemy<C>(b, t);
-        const U8 moved = shift_piece<C>(b, f, t);
-        // The taken piece's square stays occupied.
-        b.all_piece ^= square_bit[f];
-        toggle_files<S>(b, square_bit_by_file[f]);
-        add_minor_squares<S>(b, minor_square_gain<C>(moved, f, t) - minor_square_value[opponent<C>][taken][t]);
-        mover_loses_rights<C, S>(b, moved, f);
-        enemy_loses_rights<C, S>(b, captured(m), t);
+    if (captures_first<S> && type == capture_move) {
+        make_capture<C, S>(b, m, f, t);
+    } else if (type == quiet_move) {
+        make_quiet<C, S>(b, f, t);
+    } else if (!captures_first<S> && type == capture_move) {
+        make_capture<C, S>(b, m, f, t);
     } else {
         make_rare_move<C, S>(b, m);
         b.all_piece = b.all_white_piece | b.all_black_piece;
@@ -308,23 +332,18 @@ template <Colour C, Eval_sums S = Eval_sums::kept>
 template <Colour C, Eval_sums S = Eval_sums::kept>
 [[gnu::always_inline]] inline void unmake_move(Bitboard& b, U8 index, U8 ply, const Move* moves) {
     using namespace make_detail;
-    const Undo_state& e = b.undo_state[ply];
-    b.colour_move = C;
-    // Everything make changed among these fields comes back with the saved entry.
-    std::memcpy(undo_fields(b), &e, sizeof e);
-    if constexpr (S == Eval_sums::kept) std::memcpy(kept_fields(b), &b.kept_before[ply], sizeof(U32));
+    // The side to move, the rights, en passant, material and the evaluation's sums and king
+    // squares all come back with the saved entry.
+    std::memcpy(undo_fields(b), &b.undo_state[ply], sizeof(Undo_state));
 
     const Move m = moves[index];
-    const unsigned f = from(m), t = to(m), type = move_type(m), c = captured(m);
-    if (type == quiet_move) {
-        shift_piece<C>(b, t, f);
-        b.all_piece ^= square_bit[f] | square_bit[t];
-        toggle_files<S>(b, square_bit_by_file[f] ^ square_bit_by_file[t]);
-    } else if (type == capture_move) {
-        shift_piece<C>(b, t, f);
-        restore_enemy<C>(b, t, c);
-        b.all_piece ^= square_bit[f];
-        toggle_files<S>(b, square_bit_by_file[f]);
+    const unsigned f = from(m), t = to(m), type = move_type(m);
+    if (captures_first<S> && type == capture_move) {
+        unmake_capture<C, S>(b, m, f, t);
+    } else if (type == quiet_move) {
+        unmake_quiet<C, S>(b, f, t);
+    } else if (!captures_first<S> && type == capture_move) {
+        unmake_capture<C, S>(b, m, f, t);
     } else {
         unmake_rare_move<C, S>(b, m);
         b.all_piece = b.all_white_piece | b.all_black_piece;

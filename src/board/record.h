@@ -17,9 +17,9 @@ U16 count_material(const U64* pieces);
 void complete_record(Bitboard& b);
 
 // Calls differs(name) for each field in which a and b differ, in the record's order. All fields
-// are compared but the per-ply entries (undo_state, kept_before) and the quiescence search's
-// backup (save_all_enemy_piece): scratch space, not the position. These are the fields
-// copy_bitboard copies.
+// are compared but the per-ply entries (undo_state) and the quiescence search's backup
+// (save_all_enemy_piece): scratch space, not the position. These are the fields copy_bitboard
+// copies.
 template <class Report>
 void for_each_difference(const Bitboard& a, const Bitboard& b, Report&& differs) {
     auto field = [&](bool differ, const char* name) {
@@ -44,12 +44,12 @@ void for_each_difference(const Bitboard& a, const Bitboard& b, Report&& differs)
     field(a.castling_K != b.castling_K, "castling_K");
     field(a.castling_q != b.castling_q, "castling_q");
     field(a.castling_k != b.castling_k, "castling_k");
-    field(a.hash_key != b.hash_key, "hash_key");
-    field(a.value_white_material != b.value_white_material, "value_white_material");
-    field(a.value_black_material != b.value_black_material, "value_black_material");
     field(a.minor_square_sum != b.minor_square_sum, "minor_square_sum");
     field(a.white_king_square != b.white_king_square, "white_king_square");
     field(a.black_king_square != b.black_king_square, "black_king_square");
+    field(a.value_white_material != b.value_white_material, "value_white_material");
+    field(a.value_black_material != b.value_black_material, "value_black_material");
+    field(a.hash_key != b.hash_key, "hash_key");
     array(a.files_occupied, b.files_occupied, "files_occupied");
 }
 

@@ -170,6 +170,8 @@ TEST(MakeMove, UnmakeRestoresEveryMoveOfBusyPositions) {
         "k7/k7/8/8/8/8/8/4K3 b - - 0 1",
         "R5kk/8/8/8/8/8/8/4K3 w - - 0 1",
         "R6k/8/8/8/8/8/8/4K3 w - - 0 1",
+        // Nxe5 takes the minor sum from -1 to 14 and black's material to 0.
+        "4k3/8/8/4n3/8/3N4/8/4K3 w - - 0 1",
     };
     for (const char* fen : fens) {
         set_position(fen);
@@ -184,6 +186,8 @@ TEST(MakeMove, UnmakeRestoresEveryMoveOfBusyPositions) {
             EXPECT_EQ(bitboard.all_piece, bitboard.all_white_piece | bitboard.all_black_piece);
             EXPECT_EQ(bitboard.all_white_piece & bitboard.all_black_piece, 0u);
             EXPECT_TRUE(evaluation_sums_agree(bitboard)) << fen << " " << move_text(generated.move[i]);
+            EXPECT_EQ(bitboard.value_white_material, count_material(bitboard.white_piece)) << fen;
+            EXPECT_EQ(bitboard.value_black_material, count_material(bitboard.black_piece)) << fen;
             unmake(mover, static_cast<U8>(i), 0);
             EXPECT_EQ(differences(bitboard, before, true, true), std::vector<std::string>{})
                 << fen << " " << move_text(generated.move[i]) << " type " << move_type(generated.move[i]);
