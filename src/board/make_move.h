@@ -65,7 +65,9 @@ static_assert([] {
     return true;
 }());
 
-inline unsigned char* undo_fields(Bitboard& b) { return reinterpret_cast<unsigned char*>(&b) + offsetof(Bitboard, colour_move); }
+inline unsigned char* undo_fields(Bitboard& b) {
+    return reinterpret_cast<unsigned char*>(&b) + offsetof(Bitboard, colour_move);
+}
 
 // Moves the piece of C on f to the empty square t; returns its type.
 template <Colour C>
@@ -305,6 +307,23 @@ template <Colour C, Eval_sums S>
 template <Eval_sums S>
 constexpr bool captures_first = S == Eval_sums::kept;
 
+// Runs the step for the move's type, testing the types in the order above; after a rare move
+// the whole occupancy is formed again from both sides'.
+template <Eval_sums S, class Capture, class Quiet, class Rare>
+[[gnu::always_inline]] inline void by_move_type(Bitboard& b, unsigned type, Capture&& capture, Quiet&& quiet,
+                                                Rare&& rare) {
+    if (captures_first<S> && type == capture_move) {
+        capture();
+    } else if (type == quiet_move) {
+        quiet();
+    } else if (!captures_first<S> && type == capture_move) {
+        capture();
+    } else {
+        rare();
+        b.all_piece = b.all_white_piece | b.all_black_piece;
+    }
+}
+
 } // namespace make_detail
 
 template <Colour C, Eval_sums S = Eval_sums::kept>
@@ -317,16 +336,11 @@ template <Colour C, Eval_sums S = Eval_sums::kept>
 
     const Move m = moves[index];
     const unsigned f = from(m), t = to(m), type = move_type(m);
-    if (captures_first<S> && type == capture_move) {
-        make_capture<C, S>(b, m, f, t);
-    } else if (type == quiet_move) {
-        make_quiet<C, S>(b, f, t);
-    } else if (!captures_first<S> && type == capture_move) {
-        make_capture<C, S>(b, m, f, t);
-    } else {
-        make_rare_move<C, S>(b, m);
-        b.all_piece = b.all_white_piece | b.all_black_piece;
-    }
+    // Each step is compiled into the node: a call would cost the 32-bit build its registers.
+    by_move_type<S>(
+        b, type, [&]() VORUN_LAMBDA_INLINE { make_capture<C, S>(b, m, f, t); },
+        [&]() VORUN_LAMBDA_INLINE { make_quiet<C, S>(b, f, t); },
+        [&]() VORUN_LAMBDA_INLINE { make_rare_move<C, S>(b, m); });
 }
 
 template <Colour C, Eval_sums S = Eval_sums::kept>
@@ -338,16 +352,10 @@ template <Colour C, Eval_sums S = Eval_sums::kept>
 
     const Move m = moves[index];
     const unsigned f = from(m), t = to(m), type = move_type(m);
-    if (captures_first<S> && type == capture_move) {
-        unmake_capture<C, S>(b, m, f, t);
-    } else if (type == quiet_move) {
-        unmake_quiet<C, S>(b, f, t);
-    } else if (!captures_first<S> && type == capture_move) {
-        unmake_capture<C, S>(b, m, f, t);
-    } else {
-        unmake_rare_move<C, S>(b, m);
-        b.all_piece = b.all_white_piece | b.all_black_piece;
-    }
+    by_move_type<S>(
+        b, type, [&]() VORUN_LAMBDA_INLINE { unmake_capture<C, S>(b, m, f, t); },
+        [&]() VORUN_LAMBDA_INLINE { unmake_quiet<C, S>(b, f, t); },
+        [&]() VORUN_LAMBDA_INLINE { unmake_rare_move<C, S>(b, m); });
 }
 
 inline void make_move_white(Bitboard& b, U8 index, U8 ply, const Move* moves) { make_move<white>(b, index, ply, moves); }

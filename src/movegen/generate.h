@@ -280,25 +280,6 @@ VORUN_INLINE void captures_into(Move_list& list, const Bitboard& b) {
     set_both_counts(list, static_cast<unsigned>(out.count));
 }
 
-// The search's own record stands at a fixed address: read there, its fields need no register
-// for the record's address, which the 32-bit build, with six free registers, reloaded from its
-// arguments some twenty times a call.
-template <Colour C>
-[[gnu::noinline]] void captures_of_record(Move_list& list) {
-    captures_into<C>(list, bitboard);
-}
-
-} // namespace generate_detail
-
-// Captures, en passant and promotions of the side C, from slot 0, with their sort values.
-template <Colour C>
-inline void generate_captures(Move_list& list, const Bitboard& b) {
-    if (&b == &bitboard) generate_detail::captures_of_record<C>(list);
-    else generate_detail::captures_into<C>(list, b);
-}
-
-namespace generate_detail {
-
 template <Colour C>
 VORUN_INLINE void quiets_into(Move_list& list, const Bitboard& b) {
     constexpr int forward = Side<C>::forward;
@@ -350,19 +331,33 @@ VORUN_INLINE void quiets_into(Move_list& list, const Bitboard& b) {
     list.count = static_cast<U8>(out.count);
 }
 
-// As captures_of_record.
-template <Colour C>
-[[gnu::noinline]] void quiets_of_record(Move_list& list) {
-    quiets_into<C>(list, bitboard);
+// The search's own record stands at a fixed address: read there, its fields need no register
+// for the record's address, which the 32-bit build, with six free registers, reloaded from its
+// arguments some twenty times a call.
+template <void (*Fill)(Move_list&, const Bitboard&)>
+[[gnu::noinline]] void fill_from_record(Move_list& list) {
+    Fill(list, bitboard);
+}
+
+// The search's record takes the copy compiled for it, any other record the general one.
+template <void (*Fill)(Move_list&, const Bitboard&)>
+inline void fill_list(Move_list& list, const Bitboard& b) {
+    if (&b == &bitboard) fill_from_record<Fill>(list);
+    else Fill(list, b);
 }
 
 } // namespace generate_detail
 
+// Captures, en passant and promotions of the side C, from slot 0, with their sort values.
+template <Colour C>
+inline void generate_captures(Move_list& list, const Bitboard& b) {
+    generate_detail::fill_list<generate_detail::captures_into<C>>(list, b);
+}
+
 // Quiet moves and castling of the side C, appended behind the capture section.
 template <Colour C>
 inline void generate_quiet(Move_list& list, const Bitboard& b) {
-    if (&b == &bitboard) generate_detail::quiets_of_record<C>(list);
-    else generate_detail::quiets_into<C>(list, b);
+    generate_detail::fill_list<generate_detail::quiets_into<C>>(list, b);
 }
 
 inline void generate_captures_white(Move_list& list, const Bitboard& b) { generate_captures<white>(list, b); }
