@@ -17,7 +17,7 @@
 // Two caches, both matched exactly:
 //   pawn_entries       keyed by the two pawn sets: the file, neighbour, passed and doubled terms
 //                      and each side's lanes
-//   structure_entries  keyed by the white pawns with each side's king square and endgame bit in
+//   structure_entries  keyed by the white pawns with each side's king square and phase in
 //                      the pawn-free first and last ranks' bytes, and by the black pawns: all pawn
 //                      and king terms, and the rook files each king stands in front of
 #include "eval/evaluate.h"
@@ -391,8 +391,8 @@ int structure_terms(U64 white_pawns, U64 black_pawns, unsigned white_king, unsig
 // The search meets the same few pawn structures and king squares again and again: each slot
 // keeps the last one hashed to it with its terms, matched exactly. Pawns never stand on the first
 // or last rank, so the two bytes there of each pawn set hold something else. The white set keys
-// the king squares and phase too: its first rank's byte holds the white king's square (no_king
-// where there is none) and white's endgame bit, its last rank's the same for black. The black
+// the king squares and phase too: its first rank's byte holds white's key field (key_field
+// below: the king's square, turned in the endgame), its last rank's black's. The black
 // set holds the terms, a 16-bit score with its low byte on the last rank and its high byte on
 // the first, so that one turn of the word brings it down. A slot still zero matches nothing, as
 // both kings would be on a1. Sixteen bytes a slot, four to a cache line: the evaluation's
@@ -404,8 +404,7 @@ struct alignas(16) Structure_entry {
 constexpr unsigned structure_entry_bits = 14;
 alignas(64) Structure_entry structure_entries[1u << structure_entry_bits];
 
-constexpr unsigned endgame_bit = 7, black_field_shift = 56;
-static_assert(no_king < 1u << endgame_bit);
+constexpr unsigned black_field_shift = 56;
 constexpr U64 pawn_ranks = 0x00ffffffffffff00ull;
 
 // No structure score comes near the 16 bits of a slot: each side's eight pawns at their largest
@@ -430,9 +429,19 @@ inline U64 pawns_and_score(U64 black_pawns, int score) {
     const U64 bits = static_cast<std::uint16_t>(score);
     return black_pawns | bits >> 8 | bits << black_field_shift;
 }
-inline int entry_score(const Structure_entry& e) {
-    return static_cast<std::int16_t>(std::rotl(e.black_pawns_and_score, 8));
+inline int entry_score(U64 black_pawns_and_score) {
+    return static_cast<std::int16_t>(std::rotl(black_pawns_and_score, 8));
 }
+
+// A side's key field: its king square (no_king where there is none), with every bit turned in
+// its endgame, when the opponent's material is at or below the endgame's. The turned byte, 191
+// or more, is no square, so the field keeps both. Written as the comparison's borrow mask on the
+// square's byte, so that both builds take a compare, a borrow and one operation with the byte
+// in memory (fewer instructions than a bit of the mask added to the square).
+inline unsigned key_field(U8 king_square, U16 opponent_material) {
+    return (king_square ^ (0u - unsigned{opponent_material <= endgame_material})) & 0xff;
+}
+static_assert(no_king < 0x80);
 
 // The castled-rook term's rook files for each side, by its key field: the home-rank rook files
 // that the king stands in front of in the middlegame, none in its endgame, so that the term
@@ -440,19 +449,11 @@ inline int entry_score(const Structure_entry& e) {
 template <Colour C>
 constexpr std::array<U8, 256> rooks_beside_field = [] {
     std::array<U8, 256> t{};
-    for (unsigned field = 0; field < 256; ++field)
-        if (!(field >> endgame_bit) && field <= no_king) t[field] = rooks_beside_king<C>[field];
+    for (unsigned field = 0; field <= no_king; ++field) t[field] = rooks_beside_king<C>[field];
     return t;
 }();
-static_assert(rooks_beside_field<white>[6] == 0xc0 && rooks_beside_field<white>[6 | 1u << endgame_bit] == 0 &&
+static_assert(rooks_beside_field<white>[6] == 0xc0 && rooks_beside_field<white>[0xff ^ 6] == 0 &&
               rooks_beside_field<black>[58] == 0x03);
-
-// The endgame bit of a side's key field: set when the opponent's material is at or below the
-// endgame's. Written as a mask of the comparison, so that both builds take a compare, a borrow
-// and an and (fewer instructions than the compare's flag shifted, or the difference's sign).
-inline unsigned endgame_flag(U16 opponent_material) {
-    return (0u - unsigned{opponent_material <= endgame_material}) & (1u << endgame_bit);
-}
 
 // The last rank's byte of a set, read alone from memory so that the set need not be loaded
 // and shifted first (both builds are little-endian).
@@ -462,10 +463,10 @@ inline U8 last_rank_byte(const U64& set) {
 }
 
 // The entry's terms and the rest of the evaluation: the castled-rook terms, rook file reach and
-// the kept minor piece sum. The fields are the key's first and last bytes.
-VORUN_INLINE int evaluate_from(const Structure_entry& e, unsigned white_field, unsigned black_field) {
+// the kept minor piece sum, on top of the entry's score. The fields are the key's first and last
+// bytes.
+VORUN_INLINE int evaluate_from(int score, unsigned white_field, unsigned black_field) {
     const Bitboard& b = bitboard;
-    int score = entry_score(e);
     if (static_cast<U8>(b.white_piece[rook]) & rooks_beside_field<white>[white_field]) score -= castled_rook_penalty;
     if (last_rank_byte(b.black_piece[rook]) & rooks_beside_field<black>[black_field]) score += castled_rook_penalty;
     for_each_square(b.white_piece[rook],
@@ -475,37 +476,21 @@ VORUN_INLINE int evaluate_from(const Structure_entry& e, unsigned white_field, u
     return score + b.minor_square_sum;
 }
 
-// A slot's key: the white pawns with each side's field, its king square and endgame bit.
-VORUN_INLINE U64 structure_key(const Bitboard& b) {
-    const unsigned white_field = b.white_king_square | endgame_flag(b.value_black_material);
-    const unsigned black_field = b.black_king_square | endgame_flag(b.value_white_material);
-    const U64 white_pawns = b.white_piece[pawn];
+VORUN_INLINE unsigned white_field(const Bitboard& b) { return key_field(b.white_king_square, b.value_black_material); }
+VORUN_INLINE unsigned black_field(const Bitboard& b) { return key_field(b.black_king_square, b.value_white_material); }
+
+// A slot's key: the white pawns with each side's field.
+VORUN_INLINE U64 structure_key(U64 white_pawns, unsigned white_field, unsigned black_field) {
     if constexpr (wide_registers) return white_pawns | white_field | U64{black_field} << black_field_shift;
     const U32 high = static_cast<U32>(white_pawns >> 32) | black_field << (black_field_shift - 32);
     return U64{high} << 32 | (static_cast<U32>(white_pawns) | white_field);
 }
-
-// A probe that missed refills its slot and ends the evaluation here, out of line: most probes
-// hit, and the pawn walks would otherwise take the registers and the stack of the probe. The
-// key is formed again here rather than kept live across the probe's test. Everything but the
-// key comes from the record, so that every index stays in range whatever the key holds.
-[[gnu::noinline]] int evaluate_with_refill(Structure_entry& e) {
-    const Bitboard& b = bitboard;
-    const unsigned white_king = b.white_king_square, black_king = b.black_king_square;
-    const bool white_end = b.value_black_material <= endgame_material;
-    const bool black_end = b.value_white_material <= endgame_material;
-    const int score = structure_terms(b.white_piece[pawn], b.black_piece[pawn], white_king, black_king,
-                                      (white_end ? white_endgame : 0) | (black_end ? black_endgame : 0));
-    const U64 key = structure_key(b);
-    e = {key, pawns_and_score(b.black_piece[pawn], score)};
-    return evaluate_from(e, static_cast<U8>(key), static_cast<unsigned>(key >> black_field_shift));
+VORUN_INLINE U64 structure_key(const Bitboard& b) {
+    return structure_key(b.white_piece[pawn], white_field(b), black_field(b));
 }
 
-} // namespace
-
-int evaluate() {
-    const Bitboard& b = bitboard;
-    const U64 key = structure_key(b), black_pawns = b.black_piece[pawn];
+// The slot of a key and the black pawns.
+VORUN_INLINE Structure_entry& structure_slot(U64 key, U64 black_pawns) {
     std::size_t slot;
     if constexpr (wide_registers) {
         // One multiplication of the whole word mixes both pawn sets and the kings and phase; the
@@ -516,9 +501,47 @@ int evaluate() {
     } else {
         slot = pawn_mix(key, black_pawns) >> (32 - structure_entry_bits);
     }
-    Structure_entry& e = structure_entries[slot];
+    return structure_entries[slot];
+}
+
+// A probe that missed refills its slot and ends the evaluation here, out of line: most probes
+// hit, and the pawn walks would otherwise take the registers and the stack of the probe. The
+// key is formed again here rather than kept live across the probe's test. Everything but the
+// key comes from the record, so that every index stays in range whatever the key holds.
+VORUN_INLINE int refill_and_evaluate(Structure_entry& e) {
+    const Bitboard& b = bitboard;
+    const unsigned white_king = b.white_king_square, black_king = b.black_king_square;
+    const bool white_end = b.value_black_material <= endgame_material;
+    const bool black_end = b.value_white_material <= endgame_material;
+    const int score = structure_terms(b.white_piece[pawn], b.black_piece[pawn], white_king, black_king,
+                                      (white_end ? white_endgame : 0) | (black_end ? black_endgame : 0));
+    const U64 key = structure_key(b);
+    e = {key, pawns_and_score(b.black_piece[pawn], score)};
+    return evaluate_from(entry_score(e.black_pawns_and_score), static_cast<U8>(key),
+                         static_cast<unsigned>(key >> black_field_shift));
+}
+
+// The 32-bit build passes the slot it probed; the 64-bit one forms it again, which costs a miss
+// less than keeping the slot's address across the probe costs each hit.
+[[gnu::noinline]] int evaluate_with_refill(Structure_entry& e) { return refill_and_evaluate(e); }
+[[gnu::noinline]] int evaluate_with_refill() {
+    return refill_and_evaluate(structure_slot(structure_key(bitboard), bitboard.black_piece[pawn]));
+}
+
+} // namespace
+
+int evaluate() {
+    const Bitboard& b = bitboard;
+    const unsigned white = white_field(b), black = black_field(b);
+    const U64 key = structure_key(b.white_piece[pawn], white, black), black_pawns = b.black_piece[pawn];
+    Structure_entry& e = structure_slot(key, black_pawns);
     if constexpr (wide_registers) {
-        if (e.key != key || ((e.black_pawns_and_score ^ black_pawns) & pawn_ranks)) return evaluate_with_refill(e);
+        // The difference of the black words turned as the score is read: its low 16 bits are the
+        // score when the pawns match, and the rest, the pawns' difference, is then 0. One
+        // comparison tests it, where a mask would take a constant load and a test.
+        const U64 turned = std::rotl(e.black_pawns_and_score ^ black_pawns, 8);
+        if (e.key != key || turned > 0xffff) return evaluate_with_refill();
+        return evaluate_from(static_cast<std::int16_t>(turned), white, black);
     } else {
         // One test of the words' differences, instead of the compiler's vector compares.
         const U32 diff = (static_cast<U32>(e.key) ^ static_cast<U32>(key)) |
@@ -528,11 +551,9 @@ int evaluate() {
                          ((static_cast<U32>(e.black_pawns_and_score >> 32) ^ static_cast<U32>(black_pawns >> 32)) &
                           static_cast<U32>(pawn_ranks >> 32));
         if (diff) return evaluate_with_refill(e);
+        // Short of registers to keep the fields across the test, this build reads them back.
+        return evaluate_from(entry_score(e.black_pawns_and_score), static_cast<U8>(e.key), last_rank_byte(e.key));
     }
-    // The 32-bit build, short of registers to keep the fields across the test, reads them back.
-    if constexpr (wide_registers)
-        return evaluate_from(e, static_cast<U8>(key), static_cast<unsigned>(key >> black_field_shift));
-    return evaluate_from(e, static_cast<U8>(e.key), last_rank_byte(e.key));
 }
 
 } // namespace vorun
