@@ -43,4 +43,16 @@ void update_hash_key(Zobrist& z, U8 colour, U8 index, const Move* moves, const U
         update_hash_key<black>(z, bitboard, index, moves, e);
 }
 
+void form_deferred_key(Zobrist& z, unsigned slot) {
+    Deferred_key& d = z.deferred_path_key[slot];
+    // The state before the move names the colour that made it.
+    z.path_key[slot] = d.before.colour_move == white ? key_after_move<white>(z, d.key, d.move, d.before, d.after)
+                                                     : key_after_move<black>(z, d.key, d.move, d.before, d.after);
+    d.move = 0;
+}
+
+void settle_path_keys(Zobrist& z) {
+    for (unsigned slot = 0; slot < ply_slots; ++slot) settle_path_key(z, slot);
+}
+
 } // namespace vorun

@@ -22,9 +22,22 @@ constexpr U64 passage_y_key = 0x934e1de72d36d310ull;
 
 constexpr int game_key_slots = 1000;
 
+// What the key after a move is formed from, for a move whose key the search does not form at
+// once: the key and state before the move, the state after it, and the move.
+struct Deferred_key {
+    Undo_state before;
+    Undo_state after;
+    U64 key;
+    Move move; // 0: nothing is waiting
+};
+
 struct Zobrist {
     U64 piece_key[2][7][64];     // [colour][piece type][square]; type 0 stays 0
     U64 path_key[ply_slots];     // keys of the positions on the search path, root at 0
+    // [p]: the move whose key path_key[p] is still to receive. A move made next to the horizon
+    // leaves its key here, since its child, a quiescence node, reads no key; only the subtree of
+    // a null move made at ply p - 1 reads path_key[p] without writing it first.
+    Deferred_key deferred_path_key[ply_slots];
     U64 game_key[game_key_slots]; // keys of the game positions since the FEN
     U16 game_key_count;          // index of the last stored game position (the next root)
 };
@@ -72,8 +85,10 @@ U64 rare_move_keys(const Zobrist& z, Move m) {
     }
 }
 
-// The castling keys of the rights that differ between the entry and the record.
-inline U64 rights_keys(const Bitboard& b, const Undo_state& e) {
+// The castling keys of the rights that differ between the entry and the state after the move
+// (the record, or a copy of its state fields).
+template <class State>
+inline U64 rights_keys(const State& b, const Undo_state& e) {
     U64 key = 0;
     if (b.castling_K != e.castling_K) key ^= castling_K_key;
     if (b.castling_Q != e.castling_Q) key ^= castling_Q_key;
@@ -84,11 +99,32 @@ inline U64 rights_keys(const Bitboard& b, const Undo_state& e) {
 
 // Did the move change a castling right? Few do. The four are compared as one word, which
 // unmake restores as one and make rarely writes, so the read need not wait for a byte store.
-inline bool rights_changed(const Bitboard& b, const Undo_state& e) {
+template <class State>
+inline bool rights_changed(const State& b, const Undo_state& e) {
     U32 before, after;
     std::memcpy(&before, &e.castling_Q, 4);
     std::memcpy(&after, &b.castling_Q, 4);
     return before != after;
+}
+
+// The key after move m of colour C, from the key and the state before it (e) and the state
+// after it (the record, or a copy of its state fields).
+template <Colour C, class State>
+[[gnu::always_inline]] inline U64 key_after_move(const Zobrist& z, U64 key, Move m, const Undo_state& e,
+                                                 const State& after) {
+    const auto& own = z.piece_key[C];
+    const auto& enemy = z.piece_key[opponent<C>];
+    const unsigned type = move_type(m), p = piece(m), t = to(m);
+    key ^= side_key;
+    // A quiet move's word names no captured piece, and type 0's keys are 0.
+    if (type == quiet_move || type == capture_move) [[likely]]
+        key ^= own[p][from(m)] ^ own[p][t] ^ enemy[captured(m)][t];
+    else
+        key ^= rare_move_keys<C>(z, m);
+    if (rights_changed(after, e)) [[unlikely]] key ^= rights_keys(after, e);
+    if (e.taking_passage_yes) key ^= passage_term(e.taking_passage_x, e.taking_passage_y);
+    if (after.taking_passage_yes) key ^= passage_term(after.taking_passage_x, after.taking_passage_y);
+    return key;
 }
 
 // Turns the key before move `index` of `moves` (made by colour C) into the key after it. Always
@@ -96,20 +132,7 @@ inline bool rights_changed(const Bitboard& b, const Undo_state& e) {
 template <Colour C>
 [[gnu::always_inline]] inline void update_hash_key_inlined(Zobrist& z, Bitboard& b, U8 index, const Move* moves,
                                                            const Undo_state& e) {
-    const auto& own = z.piece_key[C];
-    const auto& enemy = z.piece_key[opponent<C>];
-    const Move m = moves[index];
-    const unsigned type = move_type(m), p = piece(m), t = to(m);
-    U64 key = b.hash_key ^ side_key;
-    // A quiet move's word names no captured piece, and type 0's keys are 0.
-    if (type == quiet_move || type == capture_move) [[likely]]
-        key ^= own[p][from(m)] ^ own[p][t] ^ enemy[captured(m)][t];
-    else
-        key ^= rare_move_keys<C>(z, m);
-    if (rights_changed(b, e)) [[unlikely]] key ^= rights_keys(b, e);
-    if (e.taking_passage_yes) key ^= passage_term(e.taking_passage_x, e.taking_passage_y);
-    if (b.taking_passage_yes) key ^= passage_term(b.taking_passage_x, b.taking_passage_y);
-    b.hash_key = key;
+    b.hash_key = key_after_move<C>(z, b.hash_key, moves[index], e, b);
 }
 
 // The same, inlined where the compiler finds it pays (in the search it does).
@@ -120,5 +143,30 @@ inline void update_hash_key(Zobrist& z, Bitboard& b, U8 index, const Move* moves
 
 // The named form: the colour that moved is a runtime value.
 void update_hash_key(Zobrist& z, U8 colour, U8 index, const Move* moves, const Undo_state& e);
+
+// A node next to the horizon leaves its moves' keys in two parts: each move made, from b just
+// after it, and once the node ends, from b back at the node's position, the part all its moves
+// share. Between the two nothing reads the record: only a null move made at the node's ply does,
+// and no node of that ply runs inside the node's move loop.
+[[gnu::always_inline]] inline void defer_path_key(Deferred_key& d, const Bitboard& b, Move m) {
+    std::memcpy(&d.after, &b.colour_move, sizeof d.after);
+    d.move = m;
+}
+[[gnu::always_inline]] inline void complete_deferred_key(Deferred_key& d, const Bitboard& b, U64 key) {
+    std::memcpy(&d.before, &b.colour_move, sizeof d.before);
+    d.key = key;
+}
+
+// Forms the key waiting for path_key[slot], which must be one.
+void form_deferred_key(Zobrist& z, unsigned slot);
+
+// Brings path_key[slot] up to date before a read that no move has written it for.
+inline void settle_path_key(Zobrist& z, unsigned slot) {
+    if (z.deferred_path_key[slot].move != 0) [[unlikely]] form_deferred_key(z, slot);
+}
+
+// Brings every path key up to date: the search does so before it returns, so that a caller finds
+// and may set the keys of the path as they are.
+void settle_path_keys(Zobrist& z);
 
 } // namespace vorun

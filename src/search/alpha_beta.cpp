@@ -89,7 +89,9 @@ template <Colour C>
 int null_move(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 pv, U8 in_check, U8 null_done,
               U8 child_ply, U64 key) {
     if (!null_move_possible(depth, ply, last_move_type, pv, in_check, null_done)) return NO_VALUE;
-    return null_move_search<C>(alpha, beta, depth, ply, last_move_type, in_check, child_ply, key);
+    const int score = null_move_search<C>(alpha, beta, depth, ply, last_move_type, in_check, child_ply, key);
+    settle_path_keys(zobrist);
+    return score;
 }
 
 template <Colour C>
@@ -107,6 +109,9 @@ int null_move_search(int alpha, int beta, unsigned horizon, unsigned ply, int la
     b.taking_passage_yes = b.taking_passage_x = b.taking_passage_y = 0;
     b.colour_move = O;
 
+    // The null move writes no path key: its subtree reads the one the last move made at this
+    // ply left, which may still be waiting to be formed.
+    settle_path_key(zobrist, child_ply);
     const unsigned null_horizon = horizon - null_reduction;
     const int score = is_white
                           ? enter_node<O>(alpha, alpha + 1, null_horizon, child_ply, last_move_type, 0, in_check, 1)
@@ -132,9 +137,12 @@ int null_move_search(int alpha, int beta, unsigned horizon, unsigned ply, int la
     return NO_VALUE;
 }
 
+// Like null_move, leaves no path key waiting: the caller may read or set them.
 template <Colour C>
 int alpha_beta(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 pv, U8 in_check, U8 null_done) {
-    return enter_node<C>(alpha, beta, depth, ply, last_move_type, pv, in_check, null_done);
+    const int score = enter_node<C>(alpha, beta, depth, ply, last_move_type, pv, in_check, null_done);
+    settle_path_keys(zobrist);
+    return score;
 }
 
 template <Colour C>
@@ -210,6 +218,9 @@ int interior_node(int alpha, int beta, unsigned horizon, unsigned ply, int last_
     const U32 exposing_words[2] = {static_cast<U32>(exposing), static_cast<U32>(exposing >> 32)};
     // Most nodes stand too near the horizon to reduce any move: tested once for the node.
     const bool node_reduces = in_check == 0 && remaining >= reduction_depth;
+    // Next to the horizon every child but a checked one is a quiescence node.
+    const bool next_to_horizon = horizon == child_ply;
+    Deferred_key& child_deferred = zobrist.deferred_path_key[child_ply];
     for (bool later = false;; later = true) { // later: past the first move
         const Move m = picker.next();
         if (m == 0) break;
@@ -228,9 +239,12 @@ int interior_node(int alpha, int beta, unsigned horizon, unsigned ply, int last_
         ++search_state.nodes;
         // Written at every node: a PV node reads only the plies its PV ancestors wrote last.
         pv_store.current_line.moves[ply] = m;
-        update_hash_key<C>(zobrist, b, 0, &m, b.undo_state[ply]);
-        zobrist.path_key[child_ply] = b.hash_key;
-        if (horizon > child_ply) hash.prefetch(b.hash_key); // the child probes the table
+        if (!next_to_horizon) {
+            update_hash_key<C>(zobrist, b, 0, &m, b.undo_state[ply]);
+            zobrist.path_key[child_ply] = b.hash_key;
+            child_deferred.move = 0;
+            hash.prefetch(b.hash_key); // the child probes the table
+        }
 
         // Check extension: a move that gives check is searched one ply deeper. The test is the
         // root's, king_in_check of the opponent, behind a filter that is exact when it says no:
@@ -241,6 +255,17 @@ int interior_node(int alpha, int beta, unsigned horizon, unsigned ply, int last_
         if (may_give_check<C>(b, m) && king_in_check<O>(b)) [[unlikely]] {
             child_horizon = horizon + 1;
             gives_check = 1;
+        }
+        // Next to the horizon only a checked child is a full node and reads its key: the others'
+        // keys are formed only if a null move's subtree comes to read the slot.
+        if (next_to_horizon) {
+            if (gives_check) [[unlikely]] {
+                update_hash_key<C>(zobrist, b, 0, &m, b.undo_state[ply]);
+                zobrist.path_key[child_ply] = b.hash_key;
+                child_deferred.move = 0;
+            } else {
+                defer_path_key(child_deferred, b, m);
+            }
         }
 
         const int t = static_cast<int>(move_type(m));
@@ -271,6 +296,7 @@ int interior_node(int alpha, int beta, unsigned horizon, unsigned ply, int last_
         if (S::better(score, best)) {
             if (S::better(score, S::own_bound(alpha, beta))) {
                 if (S::at_least(score, S::cut_bound(alpha, beta))) {
+                    if (next_to_horizon) complete_deferred_key(child_deferred, b, key);
                     if (t != capture_move) record_killer(killer, m, ply);
                     store(m, key, score, cut_off_score, ply, horizon);
                     return score;
@@ -292,6 +318,8 @@ int interior_node(int alpha, int beta, unsigned horizon, unsigned ply, int last_
         if (pv) take_path_as_best(score, ply);
         return score;
     }
+    // Only a node that made a move may complete the record: another node's may still be waiting.
+    if (next_to_horizon) complete_deferred_key(child_deferred, b, key);
     if (raised_move != 0) {
         if (pv) copy_best_line_in(line);
         store(raised_move, key, S::own_bound(alpha, beta), exact_score, ply, horizon);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "board/attacks.h"
 #include "board/bitboard.h"
 #include "board/make_move.h"
 #include "board/zobrist.h"
@@ -157,4 +158,67 @@ TEST(Keys, IncrementalUpdatesAgreeWithTheFullKeyAfterAGame) {
     compute_hash_key(zobrist);
     EXPECT_EQ(incremental, bitboard.hash_key);
     EXPECT_EQ(incremental, key_of("2kr1b1Q/pppqp2p/2n1b2n/3p4/8/5N2/PPPPBPPP/RNBQ1RK1 b - - 0 1"));
+}
+
+namespace {
+
+
+void make_index(Colour mover, unsigned index, U8 ply) {
+    if (mover == white) make_move_white(bitboard, static_cast<U8>(index), ply, list.move);
+    else make_move_black(bitboard, static_cast<U8>(index), ply, list.move);
+}
+
+void unmake_index(Colour mover, unsigned index, U8 ply) {
+    if (mover == white) unmake_move_white(bitboard, static_cast<U8>(index), ply, list.move);
+    else unmake_move_black(bitboard, static_cast<U8>(index), ply, list.move);
+}
+
+} // namespace
+
+// A key left for later is formed from its record alone, whatever was made at its ply since: in
+// the search, often a quiescence node's captures. Every move of the suite positions and of a
+// playout from each, so that castling, rights lost by king, rook and capture, double steps, en
+// passant and promotions all occur.
+TEST(Keys, ADeferredKeyEqualsTheFullKey) {
+    constexpr U8 ply = 7;
+    constexpr unsigned slot = ply + 1;
+    Deferred_key& deferred = zobrist.deferred_path_key[slot];
+    unsigned seed = 12345, formed = 0;
+    for (const std::string& fen : vorun_test::suite_fens()) {
+        SCOPED_TRACE(fen);
+        key_of(fen);
+        for (int step = 0; step < 16; ++step) {
+            const Colour mover = bitboard.colour_move == white ? white : black;
+            if (mover == white) generate_all<white>(list, bitboard);
+            else generate_all<black>(list, bitboard);
+            const U64 key = bitboard.hash_key;
+            std::vector<unsigned> legal;
+            for (unsigned i = 0; i < list.count; ++i) {
+                make_index(mover, i, ply);
+                const bool own_king_safe = mover == white ? !king_in_check<white>(bitboard) : !king_in_check<black>(bitboard);
+                defer_path_key(deferred, bitboard, list.move[i]);
+                compute_hash_key(zobrist);
+                const U64 full = bitboard.hash_key;
+                bitboard.hash_key = key;
+                unmake_index(mover, i, ply);
+                complete_deferred_key(deferred, bitboard, key);
+                const unsigned other = i == 0 ? list.count - 1 : 0;
+                make_index(mover, other, ply);
+                unmake_index(mover, other, ply);
+                zobrist.path_key[slot] = 0;
+                settle_path_key(zobrist, slot);
+                EXPECT_EQ(zobrist.path_key[slot], full) << move_text(list.move[i]);
+                EXPECT_EQ(deferred.move, 0u);
+                ++formed;
+                if (own_king_safe) legal.push_back(i);
+            }
+            if (legal.empty()) break;
+            seed = seed * 1103515245u + 12345u;
+            const unsigned chosen = legal[(seed >> 16) % legal.size()];
+            const U8 playout_ply = static_cast<U8>(20 + step);
+            make_index(mover, chosen, playout_ply);
+            update_hash_key(zobrist, mover, static_cast<U8>(chosen), list.move, bitboard.undo_state[playout_ply]);
+        }
+    }
+    EXPECT_GT(formed, 10000u);
 }

@@ -5,8 +5,10 @@
 #include <string>
 
 #include "board/bitboard.h"
+#include "board/make_move.h"
 #include "board/zobrist.h"
 #include "hash/hash.h"
+#include "movegen/generate.h"
 #include "search/alpha_beta.h"
 #include "search/ordering.h"
 #include "search/pv.h"
@@ -374,6 +376,53 @@ TEST(AlphaBeta, CutOffRecordsAKillerUnlessAPlainCapture) {
         ASSERT_TRUE(score_stored(key));
         EXPECT_EQ(entry_of(key).score_flag, cut_off_score);
         EXPECT_EQ(entry_of(key).score, score);
+    }
+}
+
+// The key of move `m` made from the position of `fen`, updated incrementally.
+U64 key_after(const char* fen, Move m) {
+    vorun_test::set_position(fen);
+    compute_hash_key(zobrist);
+    Move_list list{};
+    const bool white_moves = bitboard.colour_move == white;
+    if (white_moves) generate_all<white>(list, bitboard);
+    else generate_all<black>(list, bitboard);
+    for (unsigned i = 0; i < list.count; ++i) {
+        if (list.move[i] != m) continue;
+        const U8 index = static_cast<U8>(i);
+        if (white_moves) make_move_white(bitboard, index, 0, list.move);
+        else make_move_black(bitboard, index, 0, list.move);
+        update_hash_key(zobrist, bitboard.colour_move == white ? black : white, index, list.move, bitboard.undo_state[0]);
+        return bitboard.hash_key;
+    }
+    ADD_FAILURE() << "the move is not generated";
+    return 0;
+}
+
+// Next to the horizon a move's key is left for later, but a search returns with every path key
+// in place: after it, path_key of the child ply holds the key of the last move made at the node.
+TEST(AlphaBeta, ReturnsWithTheKeyOfTheLastMoveNextToTheHorizonInPlace) {
+    const char* const fens[] = {
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",         // double steps
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", // castling, rights lost
+        "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1",                                  // en passant
+        "r3k3/1P6/8/8/8/8/8/4K3 w q - 0 1",                                   // a promotion takes a right
+        "r3k2r/8/8/8/8/8/8/4K3 b kq - 0 1",                                   // black castles
+    };
+    constexpr U8 ply = 3;
+    for (const char* fen : fens) {
+        for (const bool cut_at_once : {false, true}) {
+            SCOPED_TRACE(std::string(fen) + (cut_at_once ? ", first move cuts" : ", every move searched"));
+            prepare_fen(fen, ply);
+            const bool white_node = bitboard.colour_move == white;
+            int alpha = -inf, beta = inf;
+            if (cut_at_once) (white_node ? beta : alpha) = white_node ? -inf + 1 : inf - 1;
+            pv_store.current_line.moves[ply] = 0;
+            search(alpha, beta, ply + 1, ply, 1);
+            for (const Deferred_key& d : zobrist.deferred_path_key) EXPECT_EQ(d.move, 0u);
+            const U64 child_key = zobrist.path_key[ply + 1];
+            EXPECT_EQ(child_key, key_after(fen, pv_store.current_line.moves[ply]));
+        }
     }
 }
 
