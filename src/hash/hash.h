@@ -63,10 +63,24 @@ public:
         __builtin_prefetch(p_hash_moves + static_cast<std::size_t>(key & hash_mask));
     }
 
+    // The entry of this position's slot, for a node that probes and stores it: the table cannot
+    // go away during a search, so the one test without a table stands for all the node's uses.
+    // The message is that of the node's first probe (a principal-variation node asks only for
+    // the move).
+    template <Colour C>
+    Hash_entry& node_entry(U64 key, unsigned pv) {
+        if (p_hash_moves == nullptr)
+            fail_without_table(pv ? look_move_message
+                                  : C == white ? look_score_white_message : look_score_black_message);
+        return p_hash_moves[key & hash_mask];
+    }
+
     // The stored move of this position, 0 when the entry holds another position's move.
     Move stored_move(U64 key) {
-        if (p_hash_moves == nullptr) fail_without_table("Hash::look_hash_move  p_hash_moves == NULL ");
-        const Hash_entry& e = p_hash_moves[key & hash_mask];
+        if (p_hash_moves == nullptr) fail_without_table(look_move_message);
+        return stored_move(p_hash_moves[key & hash_mask], key);
+    }
+    static Move stored_move(const Hash_entry& e, U64 key) {
         return e.move_lock == static_cast<U32>(key >> 32) ? e.best_move : 0;
     }
 
@@ -82,9 +96,11 @@ public:
     template <Colour C>
     int look_score(U64 key, int remaining, int alpha, int beta) {
         if (p_hash_moves == nullptr)
-            fail_without_table(C == white ? "Hash::look_hash_score_white  p_hash_moves == NULL "
-                                          : "Hash::look_hash_score_black  p_hash_moves == NULL ");
-        const Hash_entry& e = p_hash_moves[key & hash_mask];
+            fail_without_table(C == white ? look_score_white_message : look_score_black_message);
+        return look_score<C>(p_hash_moves[key & hash_mask], key, remaining, alpha, beta);
+    }
+    template <Colour C>
+    static int look_score(const Hash_entry& e, U64 key, int remaining, int alpha, int beta) {
         if (e.score_lock != static_cast<U32>(key >> 32)) return NO_VALUE;
         if (e.score_depth < remaining) return NO_VALUE;
         if (e.score_flag == cut_off_score) {
@@ -100,10 +116,12 @@ public:
     }
     void save_best_move(Move best, U64 key, int score, U8 flag, U8 ply, U8 depth) {
         if (p_hash_moves == nullptr) fail_without_table("Hash::save_best_hash_move  p_hash_moves == NULL ");
+        save_best_move(p_hash_moves[key & hash_mask], best, key, score, flag, ply, depth);
+    }
+    // The same into the entry of the key's slot.
+    void save_best_move(Hash_entry& e, Move best, U64 key, int score, U8 flag, U8 ply, U8 depth) const {
         const U8 remaining = static_cast<U8>(depth - ply);
         const U32 lock = static_cast<U32>(key >> 32);
-        const std::size_t slot = static_cast<std::size_t>(key & hash_mask);
-        Hash_entry& e = p_hash_moves[slot];
         if (e.move_lock == 0 || e.move_age != hash_age || remaining >= e.move_depth) {
             e.move_lock = lock;
             e.move_depth = remaining;
@@ -111,11 +129,13 @@ public:
             e.move_age = hash_age;
         }
         if (e.score_lock == 0 || hash_age > e.score_age + 1 || remaining >= e.score_depth)
-            save_hash_score(lock, score, flag, remaining, slot);
+            save_hash_score(e, lock, score, flag, remaining);
     }
     void save_hash_score(U32 lock, int score, U8 flag, U8 remaining_depth, std::size_t index) {
         if (p_hash_moves == nullptr) fail_without_table("Hash::save_hash_score  p_hash_moves == NULL ");
-        Hash_entry& e = p_hash_moves[index];
+        save_hash_score(p_hash_moves[index], lock, score, flag, remaining_depth);
+    }
+    void save_hash_score(Hash_entry& e, U32 lock, int score, U8 flag, U8 remaining_depth) const {
         e.score_lock = lock;
         e.score = score;
         e.score_flag = flag;
@@ -124,6 +144,9 @@ public:
     }
 
 private:
+    static constexpr const char* look_move_message = "Hash::look_hash_move  p_hash_moves == NULL ";
+    static constexpr const char* look_score_white_message = "Hash::look_hash_score_white  p_hash_moves == NULL ";
+    static constexpr const char* look_score_black_message = "Hash::look_hash_score_black  p_hash_moves == NULL ";
     void allocate(unsigned megabytes);
     // Writes the message and ends the process.
     [[noreturn, gnu::cold]] static void fail_without_table(const char* message);

@@ -35,9 +35,9 @@ constexpr int reduction_depth = 3;    // late moves are reduced when this much d
 constexpr int first_promotion_code = 10;
 
 // Nothing is stored once the search is stopped: scores below a stop do not measure anything.
-inline void store(Move m, U64 key, int score, U8 flag, unsigned ply, unsigned horizon) {
+inline void store(Hash_entry& entry, Move m, U64 key, int score, U8 flag, unsigned ply, unsigned horizon) {
     if (search_state.stop != 1)
-        hash.save_best_move(m, key, score, flag, static_cast<U8>(ply), static_cast<U8>(horizon));
+        hash.save_best_move(entry, m, key, score, flag, static_cast<U8>(ply), static_cast<U8>(horizon));
 }
 
 } // namespace
@@ -164,9 +164,11 @@ int interior_node(int alpha, int beta, unsigned horizon, unsigned ply, int last_
     }
 
     // Step 5. Transposition table, off the principal variation: a deep enough stored bound decides.
+    // The node's probes and its store all go to this one entry.
+    Hash_entry& entry = hash.node_entry<C>(key, pv);
     const int remaining = static_cast<int>(horizon) - static_cast<int>(ply);
     if (!pv) {
-        const int score = hash.look_score<C>(key, remaining, alpha, beta);
+        const int score = Hash::look_score<C>(entry, key, remaining, alpha, beta);
         if (score != NO_VALUE) return score;
     }
 
@@ -195,7 +197,7 @@ int interior_node(int alpha, int beta, unsigned horizon, unsigned ply, int last_
     // The quiet moves are generated only when no move before them has cut.
     Move_list& list = alpha_beta_lists[ply];
     generate_captures<C>(list, b);
-    Move_picker<C> picker(list, b, hash.stored_move(key), killer[0][ply], killer[1][ply]);
+    Move_picker<C> picker(list, b, Hash::stored_move(entry, key), killer[0][ply], killer[1][ply]);
 
     // Step 9. The moves, each made, tested for legality and searched.
     PV_line line; // filled before it is read: only a raised PV node copies it back
@@ -298,7 +300,7 @@ int interior_node(int alpha, int beta, unsigned horizon, unsigned ply, int last_
                 if (S::at_least(score, S::cut_bound(alpha, beta))) {
                     if (next_to_horizon) complete_deferred_key(child_deferred, b, key);
                     if (t != capture_move) record_killer(killer, m, ply);
-                    store(m, key, score, cut_off_score, ply, horizon);
+                    store(entry, m, key, score, cut_off_score, ply, horizon);
                     return score;
                 }
                 // Written here, not through a function of Side taking both bounds by reference:
@@ -322,10 +324,10 @@ int interior_node(int alpha, int beta, unsigned horizon, unsigned ply, int last_
     if (next_to_horizon) complete_deferred_key(child_deferred, b, key);
     if (raised_move != 0) {
         if (pv) copy_best_line_in(line);
-        store(raised_move, key, S::own_bound(alpha, beta), exact_score, ply, horizon);
+        store(entry, raised_move, key, S::own_bound(alpha, beta), exact_score, ply, horizon);
         return best;
     }
-    store(best_move, key, best, unraised_score, ply, horizon);
+    store(entry, best_move, key, best, unraised_score, ply, horizon);
     return best;
 }
 

@@ -342,6 +342,14 @@ TEST(HashFatal, EveryOperationWithoutATableWritesItsMessageAndExits) {
               "Hash::save_best_hash_move  p_hash_moves == NULL \n");
     EXPECT_EQ(output_of_fatal([] { hash.save_hash_score(1, 0, exact_score, 1, 0); }, "save_score"),
               "Hash::save_hash_score  p_hash_moves == NULL \n");
+    // A search node's one test names the node's first probe: the move's on the principal
+    // variation, else the score's.
+    EXPECT_EQ(output_of_fatal([] { hash.node_entry<white>(key_a, 1); }, "node_pv"),
+              "Hash::look_hash_move  p_hash_moves == NULL \n");
+    EXPECT_EQ(output_of_fatal([] { hash.node_entry<white>(key_a, 0); }, "node_white"),
+              "Hash::look_hash_score_white  p_hash_moves == NULL \n");
+    EXPECT_EQ(output_of_fatal([] { hash.node_entry<black>(key_a, 0); }, "node_black"),
+              "Hash::look_hash_score_black  p_hash_moves == NULL \n");
     // "освобождать нечего " in Windows-1251.
     EXPECT_EQ(output_of_fatal([] { hash.resize_hash(8); }, "resize"),
               "\xee\xf1\xe2\xee\xe1\xee\xe6\xe4\xe0\xf2\xfc \xed\xe5\xf7\xe5\xe3\xee \n");
