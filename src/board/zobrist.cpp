@@ -51,8 +51,9 @@ void form_deferred_key(Zobrist& z, unsigned slot) {
     d.move = 0;
 }
 
-void settle_path_keys(Zobrist& z) {
-    for (unsigned slot = 0; slot < ply_slots; ++slot) settle_path_key(z, slot);
+void settle_path_keys(Zobrist& z, unsigned first, unsigned last) {
+    if (last > max_ply) last = max_ply;
+    for (unsigned slot = first; slot <= last; ++slot) settle_path_key(z, slot);
 }
 
 } // namespace vorun

@@ -165,8 +165,9 @@ inline void settle_path_key(Zobrist& z, unsigned slot) {
     if (z.deferred_path_key[slot].move != 0) [[unlikely]] form_deferred_key(z, slot);
 }
 
-// Brings every path key up to date: the search does so before it returns, so that a caller finds
-// and may set the keys of the path as they are.
-void settle_path_keys(Zobrist& z);
+// Brings the path keys of slots first to last (at most max_ply) up to date: the search does so
+// for every slot it may have left waiting before it returns, so that a caller finds and may set
+// the keys of the path as they are.
+void settle_path_keys(Zobrist& z, unsigned first, unsigned last);
 
 } // namespace vorun

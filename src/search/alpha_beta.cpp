@@ -34,6 +34,11 @@ constexpr int verification_depth = 6; // remaining depth from which a null-move 
 constexpr int reduction_depth = 3;    // late moves are reduced when this much depth remains
 constexpr int first_promotion_code = 10;
 
+// The highest horizon a check extension has given a child since the entry point was called.
+// Every node's horizon, and so every slot a key may wait in, lies at or below it or the entry's
+// own: only those slots need forming as the entry point returns.
+unsigned extended_horizon = 0;
+
 // Nothing is stored once the search is stopped: scores below a stop do not measure anything.
 inline void store(Hash_entry& entry, Move m, U64 key, int score, U8 flag, unsigned ply, unsigned horizon) {
     if (search_state.stop != 1)
@@ -89,8 +94,9 @@ template <Colour C>
 int null_move(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 pv, U8 in_check, U8 null_done,
               U8 child_ply, U64 key) {
     if (!null_move_possible(depth, ply, last_move_type, pv, in_check, null_done)) return NO_VALUE;
+    extended_horizon = depth;
     const int score = null_move_search<C>(alpha, beta, depth, ply, last_move_type, in_check, child_ply, key);
-    settle_path_keys(zobrist);
+    settle_path_keys(zobrist, 0, extended_horizon);
     return score;
 }
 
@@ -140,8 +146,9 @@ int null_move_search(int alpha, int beta, unsigned horizon, unsigned ply, int la
 // Like null_move, leaves no path key waiting: the caller may read or set them.
 template <Colour C>
 int alpha_beta(int alpha, int beta, U8 depth, U8 ply, int last_move_type, U8 pv, U8 in_check, U8 null_done) {
+    extended_horizon = depth;
     const int score = enter_node<C>(alpha, beta, depth, ply, last_move_type, pv, in_check, null_done);
-    settle_path_keys(zobrist);
+    settle_path_keys(zobrist, ply + 1u, extended_horizon); // a node's moves wait in slots past its ply
     return score;
 }
 
@@ -257,6 +264,7 @@ int interior_node(int alpha, int beta, unsigned horizon, unsigned ply, int last_
         if (may_give_check<C>(b, m) && king_in_check<O>(b)) [[unlikely]] {
             child_horizon = horizon + 1;
             gives_check = 1;
+            if (child_horizon > extended_horizon) extended_horizon = child_horizon;
         }
         // Next to the horizon only a checked child is a full node and reads its key: the others'
         // keys are formed only if a null move's subtree comes to read the slot.
