@@ -45,6 +45,16 @@ inline void store(Hash_entry& entry, Move m, U64 key, int score, U8 flag, unsign
         hash.save_best_move(entry, m, key, score, flag, static_cast<U8>(ply), static_cast<U8>(horizon));
 }
 
+// The path keys as a node that made a move ends. Away from the horizon its moves wrote their
+// keys, so no earlier key waits any more; next to it the record of the last move left waiting
+// gets the part all the node's moves share. Only a node that made a move may do either: an
+// earlier node's key may still be waiting. Nothing reads the record while a node's moves run:
+// only a null move at the node's ply does, and no node of that ply runs inside the loop.
+[[gnu::always_inline]] inline void end_path_keys(Deferred_key& d, bool next_to_horizon, U64 key) {
+    if (next_to_horizon) complete_deferred_key(d, bitboard, key);
+    else d.move = 0;
+}
+
 } // namespace
 
 // Every node function takes the arguments of the named forms in their order: the window, the
@@ -251,7 +261,6 @@ int interior_node(int alpha, int beta, unsigned horizon, unsigned ply, int last_
         if (!next_to_horizon) {
             update_hash_key<C>(zobrist, b, 0, &m, b.undo_state[ply]);
             zobrist.path_key[child_ply] = b.hash_key;
-            child_deferred.move = 0;
             hash.prefetch(b.hash_key); // the child probes the table
         }
 
@@ -306,7 +315,7 @@ int interior_node(int alpha, int beta, unsigned horizon, unsigned ply, int last_
         if (S::better(score, best)) {
             if (S::better(score, S::own_bound(alpha, beta))) {
                 if (S::at_least(score, S::cut_bound(alpha, beta))) {
-                    if (next_to_horizon) complete_deferred_key(child_deferred, b, key);
+                    end_path_keys(child_deferred, next_to_horizon, key);
                     if (t != capture_move) record_killer(killer, m, ply);
                     store(entry, m, key, score, cut_off_score, ply, horizon);
                     return score;
@@ -328,8 +337,7 @@ int interior_node(int alpha, int beta, unsigned horizon, unsigned ply, int last_
         if (pv) take_path_as_best(score, ply);
         return score;
     }
-    // Only a node that made a move may complete the record: another node's may still be waiting.
-    if (next_to_horizon) complete_deferred_key(child_deferred, b, key);
+    end_path_keys(child_deferred, next_to_horizon, key);
     if (raised_move != 0) {
         if (pv) copy_best_line_in(line);
         store(entry, raised_move, key, S::own_bound(alpha, beta), exact_score, ply, horizon);
