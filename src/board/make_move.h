@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "board/bitboard.h"
 #include "board/colour.h"
@@ -69,26 +70,32 @@ inline unsigned char* undo_fields(Bitboard& b) {
     return reinterpret_cast<unsigned char*>(&b) + offsetof(Bitboard, colour_move);
 }
 
+// A piece type read from a names array, as make and unmake hold it: the search's vorun64 as a
+// full word, which spares the compiler a zero-extension at each use; vorun32 and plain perft as a
+// byte (vorun32 has no registers to spare for the wider copies, and perft was not faster).
+template <Eval_sums S>
+using Piece_code = std::conditional_t<wide_registers && S == Eval_sums::kept, unsigned, U8>;
+
 // Moves the piece of C on f to the empty square t; returns its type.
-template <Colour C>
-inline U8 shift_piece(Bitboard& b, unsigned f, unsigned t) {
+template <Colour C, Eval_sums S = Eval_sums::kept>
+inline Piece_code<S> shift_piece(Bitboard& b, unsigned f, unsigned t) {
     U8* names = names_of<C>(b);
-    const U8 p = names[f];
+    const Piece_code<S> p = names[f];
     const U64 path = square_bit[f] | square_bit[t];
     occupancy_of<C>(b) ^= path;
     pieces_of<C>(b)[p] ^= path;
-    names[t] = p;
+    names[t] = static_cast<U8>(p);
     names[f] = 0;
     return p;
 }
 
 // Takes the enemy piece off square; returns its type. Its minor square value is the caller's,
 // which adds it with the mover's. Unmake's copy of the undo entry gives the material back.
-template <Colour C>
-inline U8 remove_enemy(Bitboard& b, unsigned square) {
+template <Colour C, Eval_sums S = Eval_sums::kept>
+inline Piece_code<S> remove_enemy(Bitboard& b, unsigned square) {
     constexpr Colour O = opponent<C>;
     U8* names = names_of<O>(b);
-    const U8 q = names[square];
+    const Piece_code<S> q = names[square];
     occupancy_of<O>(b) ^= square_bit[square];
     pieces_of<O>(b)[q] ^= square_bit[square];
     material_of<O>(b) = static_cast<U16>(material_of<O>(b) - piece_value[q]);
@@ -262,7 +269,7 @@ namespace make_detail {
 template <Colour C, Eval_sums S>
 [[gnu::always_inline]] inline void make_quiet(Bitboard& b, unsigned f, unsigned t) {
     constexpr int forward = Side<C>::forward;
-    const U8 moved = shift_piece<C>(b, f, t);
+    const Piece_code<S> moved = shift_piece<C, S>(b, f, t);
     b.all_piece ^= square_bit[f] | square_bit[t];
     toggle_files<S>(b, square_bit_by_file[f] ^ square_bit_by_file[t]);
     add_minor_squares<S>(b, minor_square_gain<C>(moved, f, t));
@@ -277,8 +284,8 @@ template <Colour C, Eval_sums S>
 
 template <Colour C, Eval_sums S>
 [[gnu::always_inline]] inline void make_capture(Bitboard& b, Move m, unsigned f, unsigned t) {
-    const U8 taken = remove_enemy<C>(b, t);
-    const U8 moved = shift_piece<C>(b, f, t);
+    const Piece_code<S> taken = remove_enemy<C, S>(b, t);
+    const Piece_code<S> moved = shift_piece<C, S>(b, f, t);
     // The taken piece's square stays occupied.
     b.all_piece ^= square_bit[f];
     toggle_files<S>(b, square_bit_by_file[f]);
@@ -289,14 +296,14 @@ template <Colour C, Eval_sums S>
 
 template <Colour C, Eval_sums S>
 [[gnu::always_inline]] inline void unmake_quiet(Bitboard& b, unsigned f, unsigned t) {
-    shift_piece<C>(b, t, f);
+    shift_piece<C, S>(b, t, f);
     b.all_piece ^= square_bit[f] | square_bit[t];
     toggle_files<S>(b, square_bit_by_file[f] ^ square_bit_by_file[t]);
 }
 
 template <Colour C, Eval_sums S>
 [[gnu::always_inline]] inline void unmake_capture(Bitboard& b, Move m, unsigned f, unsigned t) {
-    shift_piece<C>(b, t, f);
+    shift_piece<C, S>(b, t, f);
     restore_enemy<C>(b, t, captured(m));
     b.all_piece ^= square_bit[f];
     toggle_files<S>(b, square_bit_by_file[f]);
