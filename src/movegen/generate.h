@@ -122,10 +122,11 @@ VORUN_INLINE const U64& targets_in_record(const Bitboard& b) {
     return opponent<C> == white ? b.all_white_piece : b.all_black_piece;
 }
 
-// A target can be hit only from a line that holds it: bishops (or a queen's diagonal half) with
-// no target on their diagonals are not looked up. Straight lines are not tested so: they hold a
-// target most of the time. The 32-bit build walks the rays instead of looking the sets up,
-// which measured cheaper there.
+// The 64-bit build looks every slider's sets up and tests the hits alone: a test for a target on
+// the diagonals first (they hold none six times in ten) saved the lookup but was a second branch
+// that follows no pattern, and measured about 1% slower. The 32-bit build walks the rays
+// instead of looking the sets up, which measured cheaper there, and skips the diagonal walks of
+// a piece with no target on its diagonals.
 template <Colour C, unsigned Type>
 VORUN_INLINE void slider_captures(Appender& out, const Bitboard& b, U64 targets) {
     const U8* enemy_names = names_of<opponent<C>>(b);
@@ -153,7 +154,8 @@ VORUN_INLINE void slider_captures(Appender& out, const Bitboard& b, U64 targets)
         };
         if constexpr (Type != bishop) capture_along(std::integral_constant<unsigned, rook>{});
         if constexpr (Type != rook)
-            if (diagonal_lines[s] & targets) capture_along(std::integral_constant<unsigned, bishop>{});
+            if (wide_registers || (diagonal_lines[s] & targets))
+                capture_along(std::integral_constant<unsigned, bishop>{});
     });
 }
 
