@@ -96,13 +96,27 @@ constexpr File_reach_table file_reach = [] {
 static_assert(file_reach[27 << 8 | 0x29].squares == 5 && file_reach[27 << 8 | 0x29].up == 43 &&
               file_reach[27 << 8 | 0x29].down == 3 && file_reach[1].squares == 9 && file_reach[1].up == 0);
 
+// The count less the squares a and b that hold own pieces. The 64-bit build tests them as bits
+// of the own set, which stays in a register for all the side's rooks (bt and sbb, which GCC does
+// not choose for a shifted bit): the test then waits on no load. The 32-bit build reads the own
+// names by square, a byte compare each, where the set would take two words.
+inline int less_own_pieces(int count, unsigned a, unsigned b, [[maybe_unused]] U64 own,
+                           [[maybe_unused]] const U8* own_names) {
+#if defined(__GNUC__) && defined(__x86_64__)
+    asm("bt %2, %1\n\tsbb $0, %0\n\tbt %3, %1\n\tsbb $0, %0" : "+r"(count) : "r"(own), "r"(U64{a}), "r"(U64{b}) : "cc");
+    return count;
+#else
+    return count - (own_names[a] != 0) - (own_names[b] != 0);
+#endif
+}
+
 // Squares of the file a rook on s reaches, up to and including the nearest piece each way,
 // less those holding own pieces; files_occupied is the record's occupancy byte of each file,
-// which make keeps, and own_names the own side's piece type by square, so that the own pieces
-// among the two nearest take a byte test each instead of a gather of the own set.
-inline int file_reach_count(unsigned s, const U8* files_occupied, const U8* own_names) {
+// which make keeps, and own and own_names the own side's occupancy and piece type by square, so
+// that the own pieces among the two nearest take a test each instead of a gather of the own set.
+inline int file_reach_count(unsigned s, const U8* files_occupied, U64 own, const U8* own_names) {
     const File_reach& e = file_reach[s << 8 ^ files_occupied[s & 7]];
-    return e.squares - (own_names[e.up] != 0) - (own_names[e.down] != 0);
+    return less_own_pieces(e.squares, e.up, e.down, own, own_names);
 }
 
 // The squares of the set on one rank, as bit f for file f.
@@ -467,12 +481,21 @@ inline U8 last_rank_byte(const U64& set) {
 // bytes.
 VORUN_INLINE int evaluate_from(int score, unsigned white_field, unsigned black_field) {
     const Bitboard& b = bitboard;
-    if (static_cast<U8>(b.white_piece[rook]) & rooks_beside_field<white>[white_field]) score -= castled_rook_penalty;
-    if (last_rank_byte(b.black_piece[rook]) & rooks_beside_field<black>[black_field]) score += castled_rook_penalty;
+    if constexpr (wide_registers) {
+        // A king beside its rook comes and goes from one line of the search to the next, and
+        // GCC would branch on it here: counted as flags, the terms take no branch.
+        const int white_beside = (static_cast<U8>(b.white_piece[rook]) & rooks_beside_field<white>[white_field]) != 0;
+        const int black_beside = (last_rank_byte(b.black_piece[rook]) & rooks_beside_field<black>[black_field]) != 0;
+        score += castled_rook_penalty * (black_beside - white_beside);
+    } else {
+        // Here GCC takes conditional moves, fewer instructions than the flags.
+        if (static_cast<U8>(b.white_piece[rook]) & rooks_beside_field<white>[white_field]) score -= castled_rook_penalty;
+        if (last_rank_byte(b.black_piece[rook]) & rooks_beside_field<black>[black_field]) score += castled_rook_penalty;
+    }
     for_each_square(b.white_piece[rook],
-                    [&](unsigned s) { score += file_reach_count(s, b.files_occupied, b.white_name_from_coord); });
+                    [&](unsigned s) { score += file_reach_count(s, b.files_occupied, b.all_white_piece, b.white_name_from_coord); });
     for_each_square(b.black_piece[rook],
-                    [&](unsigned s) { score -= file_reach_count(s, b.files_occupied, b.black_name_from_coord); });
+                    [&](unsigned s) { score -= file_reach_count(s, b.files_occupied, b.all_black_piece, b.black_name_from_coord); });
     return score + b.minor_square_sum;
 }
 
@@ -537,10 +560,10 @@ int evaluate() {
     Structure_entry& e = structure_slot(key, black_pawns);
     if constexpr (wide_registers) {
         // The difference of the black words turned as the score is read: its low 16 bits are the
-        // score when the pawns match, and the rest, the pawns' difference, is then 0. One
-        // comparison tests it, where a mask would take a constant load and a test.
+        // score when the pawns match, and the rest, the pawns' difference, is then 0. It is
+        // tested together with the keys' difference: one branch, which only a miss takes.
         const U64 turned = std::rotl(e.black_pawns_and_score ^ black_pawns, 8);
-        if (e.key != key || turned > 0xffff) return evaluate_with_refill();
+        if ((e.key ^ key) | (turned >> 16)) return evaluate_with_refill();
         return evaluate_from(static_cast<std::int16_t>(turned), white, black);
     } else {
         // One test of the words' differences, instead of the compiler's vector compares.
