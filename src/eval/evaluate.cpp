@@ -489,13 +489,16 @@ VORUN_INLINE int evaluate_from(int score, unsigned white_field, unsigned black_f
         score += castled_rook_penalty * (black_beside - white_beside);
     } else {
         // Here GCC takes conditional moves, fewer instructions than the flags.
-        if (static_cast<U8>(b.white_piece[rook]) & rooks_beside_field<white>[white_field]) score -= castled_rook_penalty;
+        if (static_cast<U8>(b.white_piece[rook]) & rooks_beside_field<white>[white_field])
+            score -= castled_rook_penalty;
         if (last_rank_byte(b.black_piece[rook]) & rooks_beside_field<black>[black_field]) score += castled_rook_penalty;
     }
-    for_each_square(b.white_piece[rook],
-                    [&](unsigned s) { score += file_reach_count(s, b.files_occupied, b.all_white_piece, b.white_name_from_coord); });
-    for_each_square(b.black_piece[rook],
-                    [&](unsigned s) { score -= file_reach_count(s, b.files_occupied, b.all_black_piece, b.black_name_from_coord); });
+    for_each_square(b.white_piece[rook], [&](unsigned s) {
+        score += file_reach_count(s, b.files_occupied, b.all_white_piece, b.white_name_from_coord);
+    });
+    for_each_square(b.black_piece[rook], [&](unsigned s) {
+        score -= file_reach_count(s, b.files_occupied, b.all_black_piece, b.black_name_from_coord);
+    });
     return score + b.minor_square_sum;
 }
 
